@@ -1,0 +1,65 @@
+// The headless host: no window and no audio device. Time is virtual and runs
+// as fast as the computer can go; keys come from a key script; screenshots
+// are taken at given times; the run can be ended at a given time.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/host/headless/key_script.h"
+#include "platform/machine.h"
+
+namespace glacius::platform::headless {
+
+struct ScheduledScreenshot {
+    Nanos at = 0;
+    std::filesystem::path file;
+};
+
+struct HeadlessOptions {
+    TimeOfDay startTime;
+    std::vector<ScriptedKey> keys;
+    std::optional<Nanos> until;
+    std::vector<ScheduledScreenshot> screenshots;
+};
+
+// Thrown out of the clock when the run reaches its end time; main catches it.
+struct RunEndReached {};
+
+class HeadlessHost final : public VirtualClock, public InputSource {
+public:
+    explicit HeadlessHost(HeadlessOptions options);
+
+    // The display that screenshots show. Screenshots due at time 0 are taken
+    // at once.
+    void attach(const Display& display);
+
+    // Lets time pass; on the way takes the screenshots that fall due and
+    // stops the run (RunEndReached) at its end time.
+    void advance(Nanos duration) override;
+
+    // Presses every scripted key whose time has come, in script order.
+    void deliverInput(Keyboard& keyboard, Nanos now) override;
+
+    // At the end of the run: says on stderr which screenshots were not taken.
+    // Returns false when a screenshot could not be written or was not taken.
+    bool finish(std::ostream& report);
+
+    std::size_t keysPressed() const { return nextKey_; }
+
+private:
+    void takeScreenshotsUpTo(Nanos t);
+
+    HeadlessOptions options_;
+    const Display* display_ = nullptr;
+    std::size_t nextKey_ = 0;
+    std::size_t nextShot_ = 0;
+    std::vector<std::string> failures_;
+};
+
+}  // namespace glacius::platform::headless

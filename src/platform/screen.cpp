@@ -1,0 +1,103 @@
+#include "platform/screen.h"
+
+#include <algorithm>
+
+#include "platform/costs.h"
+
+namespace glacius::platform {
+
+namespace {
+
+Nanos areaCost(int x1, int y1, int x2, int y2) {
+    const auto w = static_cast<Nanos>(std::max(0, std::min(std::max(x1, x2), Display::kWidth - 1) -
+                                                   std::max(std::min(x1, x2), 0) + 1));
+    const auto h = static_cast<Nanos>(std::max(0, std::min(std::max(y1, y2), Display::kHeight - 1) -
+                                                   std::max(std::min(y1, y2), 0) + 1));
+    return costs::kOperation + w * h * costs::kPerPixel;
+}
+
+}  // namespace
+
+void Screen::setGraphicsMode(bool colour) {
+    gate_.beginOperation(costs::kSetMode);
+    display_.setGraphicsMode(colour);
+}
+
+void Screen::setTextMode(int columns) {
+    gate_.beginOperation(costs::kSetMode);
+    display_.setTextMode(columns);
+}
+
+void Screen::writeModeControl(std::uint8_t value) {
+    gate_.beginOperation(costs::kOperation);
+    display_.writeModeControl(value);
+}
+
+void Screen::selectPalette(int palette) {
+    gate_.beginOperation(costs::kOperation);
+    display_.selectPalette(palette);
+}
+
+void Screen::clear() {
+    gate_.beginOperation(costs::kClearScreen);
+    display_.clear();
+}
+
+void Screen::setPixel(int x, int y, int colour) {
+    gate_.beginOperation(costs::kOperation + costs::kPerPixel);
+    display_.setPixel(x, y, colour);
+}
+
+void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
+    gate_.beginOperation(areaCost(x1, y1, x2, y2));
+    display_.fillBox(x1, y1, x2, y2, colour);
+}
+
+Sprite Screen::cut(int x1, int y1, int x2, int y2) {
+    gate_.beginOperation(areaCost(x1, y1, x2, y2));
+    return display_.cut(x1, y1, x2, y2);
+}
+
+void Screen::draw(const Sprite& sprite, int x, int y, DrawAction action) {
+    gate_.beginOperation(costs::kOperation +
+                         static_cast<Nanos>(sprite.width) * static_cast<Nanos>(sprite.height) * costs::kPerPixel);
+    display_.draw(sprite, x, y, action);
+}
+
+void Screen::writeVideoMemory(std::span<const std::uint8_t> bytes) {
+    const auto n = static_cast<Nanos>(std::min(bytes.size(), Display::kVideoMemorySize));
+    gate_.beginOperation(costs::kOperation + n * costs::kPerVideoByte);
+    display_.writeVideoMemory(bytes);
+}
+
+void Screen::locate(int row, int column) {
+    gate_.beginOperation(costs::kOperation);
+    display_.locate(row, column);
+}
+
+void Screen::locateColumn(int column) {
+    gate_.beginOperation(costs::kOperation);
+    display_.locateColumn(column);
+}
+
+void Screen::locateRow(int row) {
+    gate_.beginOperation(costs::kOperation);
+    display_.locateRow(row);
+}
+
+void Screen::setTextColour(int foreground, std::optional<int> background, std::optional<int> border) {
+    gate_.beginOperation(costs::kOperation);
+    display_.setTextColour(foreground, background, border);
+}
+
+void Screen::setCursorVisible(bool visible) {
+    gate_.beginOperation(costs::kOperation);
+    display_.setCursorVisible(visible);
+}
+
+void Screen::print(std::string_view text, bool lineEnd) {
+    gate_.beginOperation(costs::kOperation + static_cast<Nanos>(text.size()) * costs::kPerCharacter);
+    display_.print(text, lineEnd);
+}
+
+}  // namespace glacius::platform

@@ -1,0 +1,74 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "platform/costs.h"
+#include "test_support.h"
+
+namespace glacius::platform::headless {
+namespace {
+
+TEST(HeadlessHost, PausesTakeTheirCountingStepsOfVirtualTime) {
+    testing::HeadlessRig rig;
+    const std::pair<int, Nanos> pauses[] = {{0, 0}, {1, milliseconds(5)}, {10, milliseconds(50)}, {200, seconds(1)}};
+    for (const auto& [steps, length] : pauses) {
+        const Nanos before = rig.machine.now();
+        rig.machine.pause(steps);
+        EXPECT_EQ(rig.machine.now() - before, length) << steps;
+    }
+}
+
+TEST(HeadlessHost, KeysArriveAtTheFirstBoundaryAtOrAfterTheirTime) {
+    HeadlessOptions options;
+    options.keys = parseKeyScript("0.0125 a\n0.0125 b\n0.02 c\n", "t");
+    testing::HeadlessRig rig(std::move(options));
+    rig.machine.pause(2);
+    EXPECT_EQ(rig.machine.keyboard().waiting(), 0U);
+    rig.machine.pause(1);  // 15 ms
+    EXPECT_EQ(rig.machine.keyboard().waiting(), 2U);
+    rig.machine.pause(1);  // 20 ms
+    EXPECT_EQ(rig.machine.keyboard().waiting(), 3U);
+    EXPECT_EQ(rig.host.keysPressed(), 3U);
+}
+
+TEST(HeadlessHost, ScreenshotsShowTheDisplayAtTheirTimeAndTheRunEndsOnTime) {
+    testing::TemporaryDirectory out;
+    HeadlessOptions options;
+    options.until = milliseconds(1000);
+    options.screenshots = {{milliseconds(700), out.path() / "late.png"}, {milliseconds(300), out.path() / "early.png"},
+                           {milliseconds(1000), out.path() / "end.png"}, {milliseconds(1500), out.path() / "never.png"}};
+    testing::HeadlessRig rig(std::move(options));
+    Screen& screen = rig.machine.screen();
+    screen.setGraphicsMode();
+    screen.fillBox(0, 0, 9, 9, 1);
+    rig.machine.pause(100);  // 0.5 s
+    screen.fillBox(0, 0, 9, 9, 2);
+    screen.writeModeControl(0);
+    EXPECT_THROW(rig.machine.pause(200), RunEndReached);
+    EXPECT_EQ(rig.machine.now(), milliseconds(1000));
+
+    const RgbImage early = testing::readPng(out.path() / "early.png");
+    EXPECT_EQ(early.width, 320);
+    EXPECT_EQ(early.height, 200);
+    EXPECT_EQ(early.at(0, 0), 0x55FFFFU);
+    EXPECT_EQ(early.at(10, 0), 0x000000U);
+    EXPECT_EQ(testing::readPng(out.path() / "late.png").at(0, 0), 0x000000U);  // the display is off by then
+    EXPECT_TRUE(std::filesystem::exists(out.path() / "end.png"));
+
+    std::ostringstream report;
+    EXPECT_FALSE(rig.host.finish(report));
+    EXPECT_NE(report.str().find("never.png"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(out.path() / "never.png"));
+}
+
+TEST(HeadlessHost, AScreenshotThatCannotBeWrittenIsReported) {
+    HeadlessOptions options;
+    options.screenshots = {{0, "/no/such/directory/s.png"}};
+    testing::HeadlessRig rig(std::move(options));
+    std::ostringstream report;
+    EXPECT_FALSE(rig.host.finish(report));
+    EXPECT_NE(report.str().find("cannot write /no/such/directory/s.png"), std::string::npos) << report.str();
+}
+
+}  // namespace
+}  // namespace glacius::platform::headless

@@ -1,0 +1,72 @@
+#include "test_support.h"
+
+#include <png.h>
+
+#include <atomic>
+#include <cstdio>
+#include <random>
+#include <stdexcept>
+
+namespace glacius::testing {
+
+using platform::Display;
+using platform::DisplayMode;
+
+std::optional<char> characterAt(const Display& display, int row, int column) {
+    if (display.mode() != DisplayMode::Graphics) return display.cellCharacter(row, column);
+    for (int code = 32; code < 127; ++code) {
+        const platform::GlyphRows& rows = platform::glyph(static_cast<unsigned char>(code));
+        bool same = true;
+        for (int gy = 0; gy < 8 && same; ++gy) {
+            for (int gx = 0; gx < 8 && same; ++gx) {
+                const bool on = ((rows[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1) != 0;
+                same = display.pixel((column - 1) * 8 + gx, (row - 1) * 8 + gy) == (on ? 3 : 0);
+            }
+        }
+        if (same) return static_cast<char>(code);
+    }
+    return std::nullopt;
+}
+
+std::string rowText(const Display& display, int row) {
+    std::string text;
+    for (int column = 1; column <= display.columns(); ++column) text += characterAt(display, row, column).value_or('?');
+    return text;
+}
+
+TemporaryDirectory::TemporaryDirectory() {
+    static std::atomic<int> counter{0};
+    std::random_device seed;
+    path_ = std::filesystem::temp_directory_path() /
+            ("glacius-test-" + std::to_string(seed()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+}
+
+TemporaryDirectory::~TemporaryDirectory() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+HeadlessRig::HeadlessRig(platform::headless::HeadlessOptions options)
+    : host(std::move(options)), files(directory.path()), machine(host, host, files) {
+    host.attach(machine.screen().display());
+}
+
+platform::RgbImage readPng(const std::filesystem::path& path) {
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
+        throw std::runtime_error("cannot read " + path.string());
+    image.format = PNG_FORMAT_RGB;
+    std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0)
+        throw std::runtime_error("cannot decode " + path.string());
+    platform::RgbImage out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
+        out.pixels.push_back(static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
+    return out;
+}
+
+}  // namespace glacius::testing
