@@ -37,7 +37,7 @@ TEST(VideoMemory, PixelsLandInTheInterlacedImage) {
         EXPECT_EQ(Display::videoOffset(p.x, p.y), p.offset) << p.x << "," << p.y;
         const auto memory = display.videoMemory();
         for (std::size_t i = 0; i < memory.size(); ++i) {
-            const std::uint8_t expected = i == p.offset ? static_cast<std::uint8_t>(2 << p.shift) : 0;
+            const auto expected = static_cast<std::uint8_t>(i == p.offset ? 2 << p.shift : 0);
             ASSERT_EQ(memory[i], expected) << "pixel " << p.x << "," << p.y << " byte " << i;
         }
         EXPECT_EQ(display.pixel(p.x, p.y), 2);

@@ -10,8 +10,9 @@ namespace glacius::platform {
 
 // Error numbers that the machine's operations raise.
 namespace errors {
+inline constexpr int kOutOfData = 4;            // a read past the end of the data list
 inline constexpr int kIllegalFunctionCall = 5;  // a drawing outside the screen, a bad argument
-inline constexpr int kBadFileName = 52;    // a name that is not a plain file name
+inline constexpr int kBadFileName = 52;         // a name that is not a plain file name
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kBadFileMode = 54;
 inline constexpr int kInputPastEnd = 62;
