@@ -5,7 +5,7 @@
 namespace glacius::platform {
 
 Machine::Machine(Clock& clock, InputSource& input, Files& files)
-    : clock_(clock), input_(input), files_(files), screen_(*this), keyboard_(*this) {}
+    : clock_(clock), input_(input), files_(files), screen_(*this), keyboard_(*this), speaker_(*this) {}
 
 void Machine::pause(int steps) {
     for (int i = 0; i < steps; ++i) beginOperation(costs::kCountingStep);

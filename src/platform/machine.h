@@ -9,6 +9,7 @@
 #include "platform/operation_gate.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/speaker.h"
 
 namespace glacius::platform {
 
@@ -35,6 +36,8 @@ public:
     Screen& screen() { return screen_; }
     const Screen& screen() const { return screen_; }
     Keyboard& keyboard() { return keyboard_; }
+    Speaker& speaker() { return speaker_; }
+    const Speaker& speaker() const { return speaker_; }
     Random& random() { return random_; }
     Files& files() { return files_; }
 
@@ -57,6 +60,7 @@ private:
     Screen screen_;
     Keyboard keyboard_;
     Random random_;
+    Speaker speaker_;
 };
 
 }  // namespace glacius::platform

@@ -1,0 +1,39 @@
+#include "platform/host/audio_pacing.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace glacius::platform {
+
+namespace {
+// The weight of one buffer in the smoothed error: about 32 buffers (a third
+// of a second) make up the average.
+constexpr double kSmoothing = 1.0 / 32.0;
+}  // namespace
+
+Samples AudioPacing::correction(Samples gameNow, Samples position, Samples frames) {
+    const Samples target = gameNow - kLatency;
+    const Samples error = position - target;
+    if (error > kJump || error < -kJump) {
+        smoothed_ = 0.0;
+        holdOwed_ = 0;
+        if (error < 0) return -error;
+        holdOwed_ = error;
+    } else if (holdOwed_ == 0) {
+        smoothed_ += kSmoothing * (static_cast<double>(error) - smoothed_);
+        if (smoothed_ > static_cast<double>(kToleranceAhead) || smoothed_ < -static_cast<double>(kToleranceBehind)) {
+            const auto amount = static_cast<Samples>(std::llround(smoothed_));
+            smoothed_ -= static_cast<double>(amount);
+            if (amount < 0) return -amount;
+            holdOwed_ = amount;
+        }
+    }
+    if (holdOwed_ > 0) {
+        const Samples hold = std::min(holdOwed_, frames);
+        holdOwed_ -= hold;
+        return -hold;
+    }
+    return 0;
+}
+
+}  // namespace glacius::platform

@@ -1,0 +1,91 @@
+#include "platform/host/sdl/audio_device.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <ostream>
+#include <span>
+
+namespace glacius::platform::sdl {
+
+AudioDevice::AudioDevice(std::function<Nanos()> gameNow) : gameNow_(std::move(gameNow)) {}
+
+std::unique_ptr<AudioDevice> AudioDevice::open(std::function<Nanos()> gameNow, std::ostream& report) {
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+        report << "glacius: no sound: " << SDL_GetError() << "\n";
+        return nullptr;
+    }
+    std::unique_ptr<AudioDevice> device(new AudioDevice(std::move(gameNow)));
+    SDL_AudioSpec want{};
+    want.freq = kSampleRate;
+    want.format = AUDIO_S16SYS;
+    want.channels = 1;
+    want.samples = kBufferFrames;
+    want.callback = &AudioDevice::callback;
+    want.userdata = device.get();
+    SDL_AudioSpec have{};
+    // SDL converts whatever the card wants to these figures, except the
+    // buffer length, which may only come out smaller.
+    const SDL_AudioDeviceID id = SDL_OpenAudioDevice(nullptr, 0, &want, &have, 0);
+    if (id == 0) {
+        report << "glacius: no sound: " << SDL_GetError() << "\n";
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        return nullptr;
+    }
+    device->device_ = id;
+    device->bufferFrames_ = have.samples;
+    device->scratch_.resize(std::max<std::size_t>(have.samples, kBufferFrames));
+    SDL_PauseAudioDevice(id, 0);
+    return device;
+}
+
+AudioDevice::~AudioDevice() {
+    if (device_ != 0) {
+        SDL_CloseAudioDevice(device_);
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    }
+}
+
+void AudioDevice::setPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+
+void AudioDevice::callback(void* self, std::uint8_t* stream, int length) {
+    auto* device = static_cast<AudioDevice*>(self);
+    device->fill(reinterpret_cast<std::int16_t*>(stream), length / static_cast<int>(sizeof(std::int16_t)));
+}
+
+namespace {
+std::int16_t toPcm(float x, float volume) {
+    return static_cast<std::int16_t>(std::lround(std::clamp(x * volume, -1.0F, 1.0F) * 32767.0F));
+}
+}  // namespace
+
+void AudioDevice::fill(std::int16_t* out, int frames) {
+    const float volume = volume_.load(std::memory_order_relaxed);
+    int done = 0;
+    if (gameNow_) {
+        const Samples now = sampleAtOrBefore(gameNow_());
+        if (framesDelivered() == 0) {
+            signal_.startAt(AudioPacing::firstPosition(now));
+        } else {
+            const Samples change = pacing_.correction(now, signal_.position(), frames);
+            if (change > 0) signal_.skip(change);
+            if (change < 0) {
+                const auto held = static_cast<std::size_t>(std::min<Samples>(-change, frames));
+                const std::size_t n = std::min(held, scratch_.size());
+                signal_.hold(std::span(scratch_.data(), n));
+                for (std::size_t i = 0; i < n; ++i) out[i] = toPcm(scratch_[i], volume);
+                done = static_cast<int>(n);
+            }
+        }
+    }
+    while (done < frames) {
+        const auto n = std::min(static_cast<std::size_t>(frames - done), scratch_.size());
+        signal_.render(std::span(scratch_.data(), n));
+        for (std::size_t i = 0; i < n; ++i) out[static_cast<std::size_t>(done) + i] = toPcm(scratch_[i], volume);
+        done += static_cast<int>(n);
+    }
+    delivered_.fetch_add(frames, std::memory_order_relaxed);
+}
+
+}  // namespace glacius::platform::sdl

@@ -1,0 +1,70 @@
+// The speaker on a sound card: an SDL audio device at 48 kHz, mono, with
+// buffers of at most 512 frames, whose callback renders the speaker's
+// signal. Add sink() to the speaker to be heard.
+//
+// The callback renders a fixed latency behind the game's clock and keeps
+// to it against the card's own drift (audio_pacing.h), so a tone sounds at
+// most about 25 ms after the game asks for it, however long the run.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <functional>
+#include <iosfwd>
+#include <memory>
+#include <vector>
+
+#include "platform/host/audio_pacing.h"
+#include "platform/speaker_signal.h"
+#include "platform/time.h"
+
+namespace glacius::platform::sdl {
+
+class AudioDevice {
+public:
+    static constexpr int kBufferFrames = 512;
+
+    // Opens the default audio device. `gameNow` gives the game's clock; it
+    // is called from the audio thread, so it must be safe there (a steady
+    // clock is). Without it the device just plays on from sample 0, at its
+    // own pace. With no usable device, says so in one line on `report` and
+    // returns null: the game then runs silent.
+    static std::unique_ptr<AudioDevice> open(std::function<Nanos()> gameNow, std::ostream& report);
+
+    ~AudioDevice();
+    AudioDevice(const AudioDevice&) = delete;
+    AudioDevice& operator=(const AudioDevice&) = delete;
+
+    // What the speaker feeds.
+    SpeakerSink& sink() { return signal_; }
+
+    // Frames handed to the card so far.
+    std::int64_t framesDelivered() const { return delivered_.load(std::memory_order_relaxed); }
+
+    // The buffer length the card gave us, in frames.
+    int bufferFrames() const { return bufferFrames_; }
+
+    // Stops or restarts the card's calls; when this returns, no call runs.
+    void setPaused(bool paused);
+
+    // The loudness, 0 (silent) to 1 (the signal's own level, peaks near
+    // -12 dBFS); safe to call while the card plays.
+    void setVolume(float volume) { volume_.store(std::clamp(volume, 0.0F, 1.0F), std::memory_order_relaxed); }
+
+private:
+    explicit AudioDevice(std::function<Nanos()> gameNow);
+    static void callback(void* self, std::uint8_t* stream, int length);
+    void fill(std::int16_t* out, int frames);
+
+    std::function<Nanos()> gameNow_;
+    SpeakerSignal signal_;
+    AudioPacing pacing_;
+    std::vector<float> scratch_;
+    std::uint32_t device_ = 0;
+    int bufferFrames_ = 0;
+    std::atomic<std::int64_t> delivered_{0};
+    std::atomic<float> volume_{1.0F};
+};
+
+}  // namespace glacius::platform::sdl

@@ -1,0 +1,80 @@
+// The audio device on SDL's disk driver, which writes what the card would
+// play into a file.
+#include "platform/host/sdl/audio_device.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace glacius::platform::sdl {
+namespace {
+
+TEST(SdlAudioDevice, PlaysTheSpeakersSignal) {
+    const auto dir = std::filesystem::temp_directory_path() / ("glacius-audio-" + std::to_string(::getpid()));
+    std::filesystem::create_directories(dir);
+    const auto raw = dir / "card.raw";
+    ::setenv("SDL_AUDIODRIVER", "disk", 1);
+    ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+
+    std::ostringstream report;
+    std::unique_ptr<AudioDevice> device = AudioDevice::open({}, report);
+    if (!device) {
+        std::filesystem::remove_all(dir);
+        GTEST_SKIP() << "SDL's disk audio driver does not open here: " << report.str();
+    }
+    EXPECT_GT(device->bufferFrames(), 0);
+    EXPECT_LE(device->bufferFrames(), AudioDevice::kBufferFrames);
+
+    // The disk driver plays as fast as it can: queue the tone ahead of it.
+    device->setPaused(true);
+    const Samples at = device->framesDelivered() + 1000;
+    device->sink().queued(SoundEntry{SoundEntry::Kind::Tone, 440.0, at, at + 48000, at + 48000});
+    device->setPaused(false);
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (device->framesDelivered() < at + 60000 && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    device.reset();
+
+    std::ifstream in(raw, std::ios::binary);
+    const std::vector<char> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+    std::filesystem::remove_all(dir);
+    ASSERT_GE(bytes.size() / 2, static_cast<std::size_t>(at + 60000));
+    std::vector<double> x(bytes.size() / 2);
+    for (std::size_t i = 0; i < x.size(); ++i) {
+        std::int16_t v = 0;
+        std::memcpy(&v, bytes.data() + 2 * i, 2);
+        x[i] = v / 32768.0;
+    }
+    const auto from = static_cast<std::size_t>(at);
+    double before = 0.0;
+    double peak = 0.0;
+    for (std::size_t i = from - 900; i < from - 100; ++i) before = std::max(before, std::abs(x[i]));
+    std::vector<double> crossings;
+    for (std::size_t i = from + 4800; i < from + 43200; ++i) {
+        peak = std::max(peak, std::abs(x[i]));
+        if (x[i - 1] < 0.0 && x[i] >= 0.0)
+            crossings.push_back(static_cast<double>(i - 1) + x[i - 1] / (x[i - 1] - x[i]));
+    }
+    EXPECT_LT(before, 0.001);
+    EXPECT_NEAR(20.0 * std::log10(peak), -12.0, 1.0);
+    ASSERT_GT(crossings.size(), 100U);
+    const double hz = static_cast<double>(crossings.size() - 1) / (crossings.back() - crossings.front()) * kSampleRate;
+    EXPECT_NEAR(hz, 440.0, 0.5);
+}
+
+}  // namespace
+}  // namespace glacius::platform::sdl

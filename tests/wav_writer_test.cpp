@@ -1,0 +1,103 @@
+// The WAV capture: a valid file, streamed as the run goes, holding exactly
+// the speaker's signal.
+#include "platform/host/wav_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "platform/operation_gate.h"
+#include "test_support.h"
+
+namespace glacius::platform {
+namespace {
+
+std::vector<unsigned char> readBytes(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {
+    std::uint32_t v = 0;
+    for (int i = bytes - 1; i >= 0; --i) v = (v << 8) | b[at + static_cast<std::size_t>(i)];
+    return v;
+}
+
+TEST(WavWriter, WritesAValidMonoFileOfWhatTheSpeakerPlayed) {
+    testing::TemporaryDirectory dir;
+    const auto file = dir.path() / "t.wav";
+    CountingGate gate;
+    Speaker speaker(gate);
+    SpeakerRecord record;
+    Samples end = 0;
+    {
+        WavWriter wav(file);
+        speaker.addSink(wav);
+        speaker.addSink(record);
+        speaker.play("t200l16mso3cdefgab");
+        for (int i = 0; i < 40; ++i) speaker.tone(8500 - 100 * i, 0.2);  // more than the queue holds
+        gate.waitWithin(seconds(2));
+        speaker.tone(440, 2);
+        speaker.finish();
+        end = sampleAtOrAfter(gate.now());
+        wav.finish(end);
+        EXPECT_EQ(wav.samplesWritten(), end + SpeakerSignal::kRamp + SpeakerSignal::kLookahead);
+    }
+    const std::vector<unsigned char> b = readBytes(file);
+    ASSERT_GE(b.size(), 44U);
+    EXPECT_EQ(std::string(b.begin(), b.begin() + 4), "RIFF");
+    EXPECT_EQ(std::string(b.begin() + 8, b.begin() + 16), "WAVEfmt ");
+    EXPECT_EQ(le(b, 4, 4), b.size() - 8);
+    EXPECT_EQ(le(b, 16, 4), 16U);     // format chunk
+    EXPECT_EQ(le(b, 20, 2), 1U);      // PCM
+    EXPECT_EQ(le(b, 22, 2), 1U);      // mono
+    EXPECT_EQ(le(b, 24, 4), 48000U);  // sample rate
+    EXPECT_EQ(le(b, 28, 4), 96000U);  // bytes a second
+    EXPECT_EQ(le(b, 32, 2), 2U);
+    EXPECT_EQ(le(b, 34, 2), 16U);
+    EXPECT_EQ(std::string(b.begin() + 36, b.begin() + 40), "data");
+    const std::uint32_t dataBytes = le(b, 40, 4);
+    ASSERT_EQ(dataBytes, b.size() - 44);
+
+    // Streamed a piece at a time as the timeline settled, the samples are
+    // those of the whole timeline rendered in one go.
+    SpeakerSignal signal;
+    for (const SoundEntry& e : record.entries) signal.queued(e);
+    for (const Samples at : record.stops) signal.stoppedAt(at);
+    std::vector<float> expected(dataBytes / 2);
+    signal.render(expected);
+    std::size_t differ = 0;
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto sample = static_cast<std::int16_t>(le(b, 44 + 2 * i, 2));
+        const auto want = static_cast<std::int16_t>(std::lround(std::clamp(expected[i], -1.0F, 1.0F) * 32767.0F));
+        if (sample != want) ++differ;
+    }
+    EXPECT_EQ(differ, 0U);
+}
+
+TEST(WavWriter, AFileThatCannotBeCreatedIsReportedAtOnce) {
+    testing::TemporaryDirectory dir;
+    const auto file = dir.path() / "no such directory" / "t.wav";
+    try {
+        WavWriter wav(file);
+        ADD_FAILURE() << "opened " << file;
+    } catch (const WavError& e) {
+        EXPECT_NE(std::string(e.what()).find(file.string()), std::string::npos) << e.what();
+    }
+}
+
+TEST(WavWriter, AFullDiskIsReportedAtTheEnd) {
+    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
+    WavWriter wav("/dev/full");
+    wav.settled(96000);  // a write fails, quietly, in the middle of the run
+    EXPECT_THROW(wav.finish(96000), WavError);
+}
+
+}  // namespace
+}  // namespace glacius::platform
