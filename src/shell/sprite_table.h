@@ -108,7 +108,7 @@ struct SpriteRectangle {
     SpriteName name;
     std::string_view text;  // the sprite's name as the game writes it
     SpriteSheet sheet;
-    int x1, y1, x2, y2;     // both corners included
+    int x1, y1, x2, y2;  // both corners included
 
     constexpr int width() const { return x2 - x1 + 1; }
     constexpr int height() const { return y2 - y1 + 1; }
