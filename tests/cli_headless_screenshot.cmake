@@ -2,6 +2,8 @@
 # a bad key script.
 file(REMOVE_RECURSE "${WORK}")
 file(MAKE_DIRECTORY "${WORK}")
+file(GLOB pictures "${PICTURES}/*.pix")
+file(COPY ${pictures} DESTINATION "${WORK}")
 
 execute_process(COMMAND "${GLACIUS}" --headless --until 1 --screenshot 0.5:s.png
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status ERROR_VARIABLE errors)

@@ -23,9 +23,9 @@ TEST(CommandLine, ReadsEveryOption) {
 
 TEST(CommandLine, RejectsWhatItCannotUse) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--window"},         {"--clock"},         {"--clock", "24:00:00"}, {"--clock", "12:60:00"},
-        {"--clock", "1234"},  {"--until", "soon"}, {"--until", "-1"},       {"--screenshot", "s.png"},
-        {"--screenshot", "1:"}, {"--headless=yes"}, {"--keys", ""},          {"headless"},
+        {"--window"},           {"--clock"},         {"--clock", "24:00:00"}, {"--clock", "12:60:00"},
+        {"--clock", "1234"},    {"--until", "soon"}, {"--until", "-1"},       {"--screenshot", "s.png"},
+        {"--screenshot", "1:"}, {"--headless=yes"},  {"--keys", ""},          {"headless"},
     };
     for (const auto& arguments : bad) EXPECT_THROW(parseCommandLine(arguments), CommandLineError) << arguments[0];
 }

@@ -35,8 +35,10 @@ TEST(HeadlessHost, ScreenshotsShowTheDisplayAtTheirTimeAndTheRunEndsOnTime) {
     testing::TemporaryDirectory out;
     HeadlessOptions options;
     options.until = milliseconds(1000);
-    options.screenshots = {{milliseconds(700), out.path() / "late.png"}, {milliseconds(300), out.path() / "early.png"},
-                           {milliseconds(1000), out.path() / "end.png"}, {milliseconds(1500), out.path() / "never.png"}};
+    options.screenshots = {{milliseconds(700), out.path() / "late.png"},
+                           {milliseconds(300), out.path() / "early.png"},
+                           {milliseconds(1000), out.path() / "end.png"},
+                           {milliseconds(1500), out.path() / "never.png"}};
     testing::HeadlessRig rig(std::move(options));
     Screen& screen = rig.machine.screen();
     screen.setGraphicsMode();

@@ -23,12 +23,18 @@ TEST(KeyScript, ReadsTimesKeysAndComments) {
         "7 tab";
     const std::vector<ScriptedKey> keys = parseKeyScript(script, "game.keys");
     const std::vector<std::pair<double, KeyStroke>> expected = {
-        {0.1, KeyStroke{27, scan::kEsc}},        {0.5, KeyStroke{13, scan::kEnter}},
-        {1.0, KeyStroke{32, scan::kSpace}},      {1.25, KeyStroke{'A', 0}},
-        {2.0, KeyStroke{'a', 0}},                {3.0, KeyStroke{0, scan::kF10}},
-        {3.0, KeyStroke{0, scan::kF12}},         {4.0, KeyStroke{'#', 0}},
-        {4.0, KeyStroke{'#', 0}},                {5.0, KeyStroke{0, scan::kUp}},
-        {6.0, KeyStroke{8, scan::kBackspace}},   {7.0, KeyStroke{9, scan::kTab}},
+        {0.1, KeyStroke{27, scan::kEsc}},
+        {0.5, KeyStroke{13, scan::kEnter}},
+        {1.0, KeyStroke{32, scan::kSpace}},
+        {1.25, KeyStroke{'A', 0}},
+        {2.0, KeyStroke{'a', 0}},
+        {3.0, KeyStroke{0, scan::kF10}},
+        {3.0, KeyStroke{0, scan::kF12}},
+        {4.0, KeyStroke{'#', 0}},
+        {4.0, KeyStroke{'#', 0}},
+        {5.0, KeyStroke{0, scan::kUp}},
+        {6.0, KeyStroke{8, scan::kBackspace}},
+        {7.0, KeyStroke{9, scan::kTab}},
     };
     ASSERT_EQ(keys.size(), expected.size());
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -41,12 +47,10 @@ TEST(KeyScript, ReadsTimesKeysAndComments) {
 
 TEST(KeyScript, AMalformedLineIsAnErrorThatNamesItsLine) {
     const std::pair<std::string, std::string> bad[] = {
-        {"Enter", "a time and a key"},       {"1.5", "a time and a key"},
-        {"abc Enter", "not a time"},         {"-1 Enter", "not a time"},
-        {"1e3 Enter", "not a time"},         {"1. Enter", "not a time"},
-        {".5. Enter", "not a time"},         {"99999999999 Enter", "not a time"},
-        {"1 Foo", "not a key"},              {"1 F13", "not a key"},
-        {"1 \xc3\xa9", "not a key"},         {"1 Enter now", "unexpected \"now\""},
+        {"Enter", "a time and a key"}, {"1.5", "a time and a key"},         {"abc Enter", "not a time"},
+        {"-1 Enter", "not a time"},    {"1e3 Enter", "not a time"},         {"1. Enter", "not a time"},
+        {".5. Enter", "not a time"},   {"99999999999 Enter", "not a time"}, {"1 Foo", "not a key"},
+        {"1 F13", "not a key"},        {"1 \xc3\xa9", "not a key"},         {"1 Enter now", "unexpected \"now\""},
     };
     for (const auto& [line, message] : bad) {
         try {

@@ -29,14 +29,33 @@ const char* const kUsage =
     "  --screenshot SECONDS:FILE.png\n"
     "                         save what the display shows at that time as a PNG,\n"
     "                         one pixel per pixel (may be given several times)\n"
+    "  --audio-out FILE.wav   also write everything the speaker plays during the\n"
+    "                         run to a WAV file (48 kHz, 16-bit, mono), with or\n"
+    "                         without --headless\n"
+    "\n"
+    "In the window:\n"
+    "  --fullscreen           start on the whole desktop (Alt+Enter switches)\n"
+    "  --scale N              a window of N x 320 by N x 240 pixels, N from 1 to\n"
+    "                         16 (default: 4, or less to fit the desktop)\n"
+    "  --pixel-perfect        enlarge by whole numbers only, each pixel a block of\n"
+    "                         equal size, the blocks as near to the monitor's\n"
+    "                         shape as they can be (default: sharp, exact 4:3)\n"
+    "  --no-aspect            square pixels (a 16:10 picture) instead of the\n"
+    "                         CGA monitor's 4:3\n"
+    "  --volume 0..100        the loudness of the sound\n"
+    "  Keys: Alt+Enter switches full screen; F12 saves a screenshot\n"
+    "  glacius-YYYYMMDD-HHMMSS.png in the current directory; closing the\n"
+    "  window or Ctrl+C ends the program at once. With --keys, times are\n"
+    "  real seconds since the start.\n"
+    "\n"
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
     "\n"
     "Exit status:\n"
     "  0  normal end (also at --until)\n"
     "  1  the internal-error screen was shown\n"
-    "  2  a bad command line or key script, or a screenshot that could not be\n"
-    "     written or taken\n"
+    "  2  a bad command line or key script, or a screenshot or WAV file that\n"
+    "     could not be written or taken\n"
     "  3  an error report after the error trap was already used\n";
 
 std::optional<platform::TimeOfDay> parseTimeOfDay(const std::string& text) {
@@ -61,13 +80,30 @@ std::optional<platform::TimeOfDay> parseTimeOfDay(const std::string& text) {
     return platform::TimeOfDay{parts[0], parts[1], parts[2]};
 }
 
+namespace {
+
+// Digits only, within [low, high].
+std::optional<int> parseWholeNumber(const std::string& text, int low, int high) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+}  // namespace
+
 Options parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];
         std::string name = argument;
         std::optional<std::string> value;
-        if (const std::size_t equals = argument.find('='); argument.rfind("--", 0) == 0 && equals != std::string::npos) {
+        if (const std::size_t equals = argument.find('=');
+            argument.rfind("--", 0) == 0 && equals != std::string::npos) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
@@ -104,15 +140,42 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (name == "--screenshot") {
             const std::string text = takeValue();
             const std::size_t colon = text.find(':');
-            const auto at = colon == std::string::npos ? std::nullopt
-                                                       : platform::headless::parseSeconds(text.substr(0, colon));
+            const auto at =
+                colon == std::string::npos ? std::nullopt : platform::headless::parseSeconds(text.substr(0, colon));
             if (!at || colon + 1 >= text.size())
                 throw CommandLineError("--screenshot wants SECONDS:FILE.png, not \"" + text + "\"");
             options.screenshots.push_back(Screenshot{*at, text.substr(colon + 1)});
+        } else if (name == "--audio-out") {
+            const std::string text = takeValue();
+            if (text.empty()) throw CommandLineError("--audio-out wants a file name");
+            options.audioOut = text;
+        } else if (name == "--fullscreen") {
+            noValue();
+            options.fullscreen = true;
+        } else if (name == "--pixel-perfect") {
+            noValue();
+            options.pixelPerfect = true;
+        } else if (name == "--no-aspect") {
+            noValue();
+            options.aspectCorrection = false;
+        } else if (name == "--scale") {
+            const std::string text = takeValue();
+            const std::optional<int> n = parseWholeNumber(text, 1, 16);
+            if (!n) throw CommandLineError("--scale wants a whole number from 1 to 16, not \"" + text + "\"");
+            options.scale = *n;
+        } else if (name == "--volume") {
+            const std::string text = takeValue();
+            options.volume = parseWholeNumber(text, 0, 100);
+            if (!options.volume)
+                throw CommandLineError("--volume wants a whole number from 0 to 100, not \"" + text + "\"");
         } else {
             throw CommandLineError("unknown option \"" + argument + "\"");
         }
     }
+    if (options.headless &&
+        (options.fullscreen || options.scale != 0 || options.pixelPerfect || !options.aspectCorrection))
+        throw CommandLineError(
+            "--fullscreen, --scale, --pixel-perfect and --no-aspect are for the window, not --headless");
     return options;
 }
 

@@ -24,6 +24,13 @@ struct Options {
     std::optional<std::filesystem::path> keys;
     std::optional<platform::Nanos> until;
     std::vector<Screenshot> screenshots;
+    std::optional<std::filesystem::path> audioOut;  // a WAV file of everything the speaker plays
+    // The window.
+    bool fullscreen = false;
+    int scale = 0;  // 0: the default window size
+    bool pixelPerfect = false;
+    bool aspectCorrection = true;
+    std::optional<int> volume;  // 0..100; none: the audio device's own level
 };
 
 class CommandLineError : public std::runtime_error {

@@ -12,14 +12,12 @@
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/host/headless/key_script.h"
+#include "platform/host/screenshot_schedule.h"
 #include "platform/machine.h"
 
 namespace glacius::platform::headless {
 
-struct ScheduledScreenshot {
-    Nanos at = 0;
-    std::filesystem::path file;
-};
+using platform::ScheduledScreenshot;
 
 struct HeadlessOptions {
     TimeOfDay startTime;
@@ -53,13 +51,10 @@ public:
     std::size_t keysPressed() const { return nextKey_; }
 
 private:
-    void takeScreenshotsUpTo(Nanos t);
-
     HeadlessOptions options_;
+    ScreenshotSchedule screenshots_;
     const Display* display_ = nullptr;
     std::size_t nextKey_ = 0;
-    std::size_t nextShot_ = 0;
-    std::vector<std::string> failures_;
 };
 
 }  // namespace glacius::platform::headless

@@ -1,0 +1,41 @@
+// Screenshots taken at given times of a run (--screenshot), shared by the
+// headless and the window host.
+#pragma once
+
+#include <cstddef>
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/time.h"
+
+namespace glacius::platform {
+
+struct ScheduledScreenshot {
+    Nanos at = 0;
+    std::filesystem::path file;
+};
+
+class ScreenshotSchedule {
+public:
+    explicit ScreenshotSchedule(std::vector<ScheduledScreenshot> shots);
+
+    // Writes every screenshot due by `t` from `display` (none without one).
+    // The screen does not change while time passes inside a wait, so the
+    // picture at a shot's own time is the one showing now; only blinking
+    // depends on the exact time, and the shot is rendered at it.
+    void takeUpTo(Nanos t, const Display* display);
+
+    // At the end of the run (at `end`): says which screenshots could not be
+    // written or were not taken; false if any.
+    bool finish(std::ostream& report, Nanos end);
+
+private:
+    std::vector<ScheduledScreenshot> shots_;
+    std::size_t next_ = 0;
+    std::vector<std::string> failures_;
+};
+
+}  // namespace glacius::platform

@@ -1,0 +1,34 @@
+// How the window's keys become the keys of the modelled PC keyboard.
+//
+// Character keys give their character (letters as capitals when Shift or Caps
+// Lock is on, the other printable keys as a US keyboard's Shift gives them);
+// Enter, Esc, Space, Backspace and Tab give their codes 13, 27, 32, 8 and 9;
+// cursor keys, the editing keys and F1..F12 are extended keys with character
+// 0. The keypad's Enter is Enter; the keypad's digit keys are cursor and
+// editing keys with Num Lock off and digits with it on, as on the PC. Ctrl
+// and Alt change nothing: the game's own keys always reach it as they are.
+#pragma once
+
+#include <SDL_keycode.h>
+
+#include <optional>
+
+#include "platform/keyboard.h"
+
+namespace glacius::platform::sdl {
+
+// The keyboard model's key for an SDL key going down with `modifiers`
+// (SDL_Keymod bits); nothing for a key the PC game cannot see (a modifier
+// on its own, a media key, a key with a character outside ASCII).
+std::optional<KeyStroke> keyStrokeFor(SDL_Keycode key, Uint16 modifiers);
+
+// The other way round, for key scripts in a window: the SDL key and
+// modifiers that give `stroke`, so that a scripted key travels the same road
+// as a key pressed by hand. Nothing for a stroke no key gives.
+struct SdlKey {
+    SDL_Keycode key = SDLK_UNKNOWN;
+    Uint16 modifiers = KMOD_NONE;
+};
+std::optional<SdlKey> sdlKeyFor(KeyStroke stroke);
+
+}  // namespace glacius::platform::sdl

@@ -1,0 +1,129 @@
+// The window host: the game on real time, in a window.
+//
+// The machine's time runs ahead of the real clock by the modelled cost of
+// each operation; when it is more than about a millisecond ahead the host
+// sleeps until the real clock catches up, and while it waits it keeps the
+// window alive: it takes key events to the keyboard model and presents
+// frames at the display's rate. When the machine falls behind the real clock
+// (a slow computer, a stalled window) the game does not rush to catch up: the
+// host lets the lost time go.
+//
+// Hotkeys of the host itself: Alt+Enter switches between the window and the
+// whole desktop; F12 saves a screenshot. Every other key goes to the game.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/host/headless/key_script.h"
+#include "platform/host/screenshot_schedule.h"
+#include "platform/host/sdl/sdl_window.h"
+#include "platform/machine.h"
+
+namespace glacius::platform::sdl {
+
+using platform::ScheduledScreenshot;
+
+struct SdlHostOptions {
+    TimeOfDay startTime;
+    WindowOptions window;
+    // Scripted keys, at machine time (which is real time since the start,
+    // less any time the host let go). They are pushed as SDL key events and
+    // so travel the same road as keys pressed by hand.
+    std::vector<headless::ScriptedKey> keys;
+    std::optional<Nanos> until;
+    std::vector<ScheduledScreenshot> screenshots;
+    // Where F12's screenshots go.
+    std::filesystem::path screenshotDirectory = ".";
+};
+
+// Thrown out of the clock when the run ends from outside the game: the
+// window was closed, Ctrl+C was pressed in the terminal, or --until came.
+// main catches it; the game's own state is left as it is and nothing is
+// written.
+struct RunEnded {
+    bool closed = false;  // the window or the terminal, not --until
+};
+
+class SdlHost final : public Clock, public InputSource {
+public:
+    // Opens the window; SDL's video subsystem must be initialised.
+    explicit SdlHost(SdlHostOptions options);
+
+    // The display to show and the keyboard to feed. Shows the first frame.
+    void attach(const Display& display, Keyboard& keyboard);
+
+    Nanos now() const override { return machineTime_; }
+    void advance(Nanos duration) override;
+    TimeOfDay timeOfDay() const override { return addToTimeOfDay(options_.startTime, machineTime_); }
+
+    void deliverInput(Keyboard& keyboard, Nanos now) override;
+
+    // At the end of the run: reports the screenshots that were not taken or
+    // could not be written. False if there were any.
+    bool finish(std::ostream& report);
+
+    // The game's clock for the audio device's thread: real time since the
+    // start, less the time let go, but never past the machine's own time
+    // (the sound can only follow what the game has done). Safe from any
+    // thread.
+    Nanos gameClock() const;
+
+    const Window& window() const { return window_; }
+
+    // Real time at which the first frame was presented (for measurements).
+    std::chrono::steady_clock::time_point firstFrameTime() const { return firstFrame_; }
+
+private:
+    using RealClock = std::chrono::steady_clock;
+
+    Nanos realElapsed() const;
+    void publishGameClock();
+    void waitForRealTime();
+    void service(bool forcePoll);
+    void pumpEvents();
+    void handleKeyDown(const SDL_KeyboardEvent& event);
+    void presentIfDue(RealClock::time_point realNow);
+    void showFrame(bool force);
+    void pushScriptedKeys();
+    void saveHotkeyScreenshot();
+
+    SdlHostOptions options_;
+    Window window_;
+    const Display* display_ = nullptr;
+    Keyboard* keyboard_ = nullptr;
+
+    Nanos machineTime_ = 0;
+    RealClock::time_point origin_;                  // real time at machine time 0, moved on when time is let go
+    std::atomic<std::int64_t> publishedOrigin_{0};  // origin_, for other threads
+    std::atomic<Nanos> publishedMachineTime_{0};
+    RealClock::time_point lastPump_;
+    RealClock::time_point nextFrame_;
+    RealClock::time_point firstFrame_{};
+    bool redrawNeeded_ = true;
+    RgbImage shown_;
+    // What the graphics screen held at the last frame: while it stays the
+    // same, the frame is not even rendered (the graphics mode does not blink).
+    struct GraphicsLook {
+        bool valid = false;
+        bool enabled = false;
+        Palette palette{};
+        std::array<std::uint8_t, Display::kVideoMemorySize> video{};
+    };
+    GraphicsLook graphicsShown_;
+
+    std::size_t nextKey_ = 0;
+    ScreenshotSchedule screenshots_;
+};
+
+}  // namespace glacius::platform::sdl

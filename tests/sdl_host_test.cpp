@@ -1,0 +1,138 @@
+// The window host on SDL's dummy video driver: keys from SDL's events, the
+// host's own hotkeys, and real time.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include <fstream>
+#include <random>
+#include <string>
+#include "platform/files.h"
+#include "platform/host/sdl/sdl_host.h"
+#include "platform/machine.h"
+
+namespace glacius::platform::sdl {
+namespace {
+
+struct ScratchDirectory {
+    ScratchDirectory()
+        : path(std::filesystem::temp_directory_path() / ("glacius-sdl-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// Width and height from a PNG file's header.
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto word = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    return {word(16), word(20)};
+}
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+
+    SdlHostOptions options() {
+        SdlHostOptions o;
+        o.window.scale = 1;
+        o.screenshotDirectory = directory.path;
+        return o;
+    }
+
+    static void push(SDL_Keycode key, Uint16 modifiers, bool repeat = false) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.repeat = repeat ? 1 : 0;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    ScratchDirectory directory;
+};
+
+TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
+    SdlHost host(options());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    ASSERT_FALSE(host.window().fullscreen());
+
+    push(SDLK_RETURN, KMOD_LALT);  // full screen
+    push(SDLK_F12, KMOD_NONE);     // a screenshot
+    push(SDLK_RETURN, KMOD_NONE);
+    push(SDLK_y, KMOD_LSHIFT);
+    push(SDLK_y, KMOD_LSHIFT, true);  // held: the repeat is a press too
+    push(SDLK_F10, KMOD_LCTRL);
+    machine.pause(10);  // long enough for the host to poll its events
+
+    EXPECT_TRUE(host.window().fullscreen());
+    EXPECT_EQ(machine.keyboard().readKey(), "\r");
+    EXPECT_EQ(machine.keyboard().readKey(), "Y");
+    EXPECT_EQ(machine.keyboard().readKey(), "Y");
+    EXPECT_EQ(machine.keyboard().readKey(), std::string("\0D", 2));
+    EXPECT_EQ(machine.keyboard().readKey(), "");
+
+    int shots = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(directory.path)) {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("glacius-", 0) != 0) continue;
+        ++shots;
+        EXPECT_EQ(name.size(), std::string("glacius-YYYYMMDD-HHMMSS.png").size()) << name;
+        // The text screen the machine starts in, one pixel a pixel.
+        EXPECT_EQ(pngSize(entry.path()), std::make_pair(Display::kWidth * 2, Display::kHeight));
+    }
+    EXPECT_EQ(shots, 1);
+
+    push(SDLK_KP_ENTER, KMOD_RALT);  // back into the window
+    machine.pause(10);
+    EXPECT_FALSE(host.window().fullscreen());
+    EXPECT_EQ(machine.keyboard().readKey(), "");
+}
+
+TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
+    const auto start = std::chrono::steady_clock::now();
+    SdlHost host(options());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+
+    // A pause of 40 steps (200 ms) does not return before that much real
+    // time has passed since the machine started (less the millisecond the
+    // machine may run ahead).
+    machine.pause(40);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(199));
+    EXPECT_EQ(host.now(), seconds(1) / 5);
+    EXPECT_LE(host.gameClock(), host.now());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    try {
+        machine.pause(20);
+        FAIL() << "closing the window did not end the run";
+    } catch (const RunEnded& ended) {
+        EXPECT_TRUE(ended.closed);
+    }
+}
+
+}  // namespace
+}  // namespace glacius::platform::sdl

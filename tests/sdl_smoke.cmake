@@ -1,0 +1,45 @@
+# Runs the real binary in a window on SDL's dummy video driver, with the
+# software renderer and the disk audio driver: it starts, takes scripted keys
+# (they travel as SDL key events, F12 included), writes its screenshots and
+# its audio file, and ends at --until with status 0. Then the same without
+# any display: a one-line error that points to --headless, status 2.
+file(REMOVE_RECURSE "${WORK}")
+file(MAKE_DIRECTORY "${WORK}")
+file(GLOB pictures "${PICTURES}/*.pix")
+if(pictures)
+  file(COPY ${pictures} DESTINATION "${WORK}")
+endif()
+
+set(ENV{SDL_VIDEODRIVER} dummy)
+set(ENV{SDL_RENDER_DRIVER} software)
+set(ENV{SDL_AUDIODRIVER} disk)
+set(ENV{SDL_DISKAUDIOFILE} "${WORK}/audio.raw")
+
+file(WRITE "${WORK}/smoke.keys" "0.3 F12\n0.6 F10\n0.8 F10\n1.0 x\n")
+execute_process(COMMAND "${GLACIUS}" --keys smoke.keys --until 2 --screenshot 1.5:s.png --clock 12:00:00
+                WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "windowed run ended with ${status}: ${errors}")
+endif()
+file(READ "${WORK}/s.png" header LIMIT 24 HEX)
+string(SUBSTRING "${header}" 32 16 size)
+if(NOT size STREQUAL "00000140000000c8")
+  message(FATAL_ERROR "s.png is not 320x200: ${header}")
+endif()
+file(GLOB hotkey_shots "${WORK}/glacius-*.png")
+if(NOT hotkey_shots OR NOT errors MATCHES "screenshot saved as glacius-[0-9]+-[0-9]+\\.png")
+  message(FATAL_ERROR "F12 saved no screenshot: ${errors}")
+endif()
+file(SIZE "${WORK}/audio.raw" audio_bytes)
+if(audio_bytes EQUAL 0)
+  message(FATAL_ERROR "the audio device wrote nothing: ${errors}")
+endif()
+
+set(ENV{SDL_VIDEODRIVER} x11)
+set(ENV{DISPLAY} "")
+execute_process(COMMAND "${GLACIUS}" --until 1 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
+                ERROR_VARIABLE errors TIMEOUT 60)
+string(STRIP "${errors}" errors)
+if(NOT status EQUAL 2 OR NOT errors MATCHES "--headless" OR errors MATCHES "\n")
+  message(FATAL_ERROR "without a display: status ${status} and: ${errors}")
+endif()

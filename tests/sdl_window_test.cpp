@@ -1,0 +1,107 @@
+// The window's picture, read back from SDL's software renderer on the dummy
+// video driver: what the player would see.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/host/sdl/sdl_window.h"
+
+namespace glacius::platform::sdl {
+namespace {
+
+class SdlWindowTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+};
+
+// Columns and rows of alternating colours: every source pixel differs from
+// its neighbours, so any uneven or blurred scaling shows.
+RgbImage stripes(int width) {
+    RgbImage image{width, 200, std::vector<std::uint32_t>(static_cast<std::size_t>(width) * 200)};
+    for (int y = 0; y < 200; ++y)
+        for (int x = 0; x < width; ++x)
+            image.pixels[static_cast<std::size_t>(y * width + x)] = ((x + y) & 1) != 0 ? 0xFFFFFF : 0x000000;
+    return image;
+}
+
+// Lengths of the runs of equal values along a line of the window.
+template <typename T>
+std::vector<int> runs(const std::vector<T>& line) {
+    std::vector<int> lengths;
+    for (std::size_t i = 0; i < line.size(); ++i) {
+        if (i == 0 || line[i] != line[i - 1])
+            lengths.push_back(1);
+        else
+            ++lengths.back();
+    }
+    return lengths;
+}
+
+TEST_F(SdlWindowTest, SharpScalingGivesEvenPixelsAndOneBlendedBandAtMost) {
+    Window window(WindowOptions{false, 4, {}});  // 1280x960: 4 across exactly, 4.8 down
+    const RgbImage shown = window.drawAndRead(stripes(320));
+    ASSERT_EQ(shown.width, 1280);
+    ASSERT_EQ(shown.height, 960);
+
+    // Across: exactly four window pixels a pixel, in pure colours (row 2 is
+    // inside the first line of pixels, away from any blend down the screen).
+    std::vector<std::uint32_t> row(shown.pixels.begin() + 2 * 1280, shown.pixels.begin() + 3 * 1280);
+    for (const int length : runs(row)) EXPECT_EQ(length, 4);
+    for (const std::uint32_t p : row) EXPECT_TRUE(p == 0 || p == 0xFFFFFF) << std::hex << p;
+
+    // Down: taken to its nearer colour, each pixel is 4 or 5 rows (4.8 on
+    // average); a row that is a real mixture (a quarter to three quarters
+    // white) only ever stands alone between two pixels.
+    std::vector<std::uint32_t> nearer;
+    int mixedInARow = 0;
+    for (int y = 0; y < 960; ++y) {
+        const std::uint32_t grey = shown.at(640, y) & 0xFF;
+        ASSERT_EQ(shown.at(640, y), grey * 0x010101U) << "row " << y;
+        nearer.push_back(grey >= 0x80 ? 1 : 0);
+        mixedInARow = (grey >= 0x40 && grey < 0xC0) ? mixedInARow + 1 : 0;
+        EXPECT_LE(mixedInARow, 1) << "row " << y;
+    }
+    const std::vector<int> heights = runs(nearer);
+    EXPECT_EQ(heights.size(), 200U);
+    for (std::size_t i = 1; i + 1 < heights.size(); ++i) {
+        EXPECT_GE(heights[i], 4) << "pixel " << i;
+        EXPECT_LE(heights[i], 5) << "pixel " << i;
+    }
+}
+
+TEST_F(SdlWindowTest, LetterboxBarsAreBlackAndThePictureIsFourByThree) {
+    Window window(WindowOptions{false, 4, {}});
+    SDL_Window* sdlWindow = SDL_GetWindowFromID(window.id());
+    SDL_SetWindowSize(sdlWindow, 1600, 900);
+    SDL_PumpEvents();
+    RgbImage white{640, 200, std::vector<std::uint32_t>(640 * 200, 0xFFFFFF)};
+    const RgbImage shown = window.drawAndRead(white);
+    ASSERT_EQ(shown.width, 1600);
+    ASSERT_EQ(shown.height, 900);
+    // 900 rows tall: the frame is 1200 wide, with bars of 200 either side.
+    for (const int x : {0, 199, 1400, 1599}) EXPECT_EQ(shown.at(x, 450), 0x000000U) << x;
+    for (const int x : {200, 800, 1399}) EXPECT_EQ(shown.at(x, 450), 0xFFFFFFU) << x;
+    EXPECT_EQ(shown.at(800, 0), 0xFFFFFFU);
+    EXPECT_EQ(shown.at(800, 899), 0xFFFFFFU);
+}
+
+TEST_F(SdlWindowTest, PixelPerfectDrawsWholeBlocks) {
+    Window window(WindowOptions{false, 5, {true, true}});  // 1600x1200: 5x6 blocks
+    const RgbImage shown = window.drawAndRead(stripes(320));
+    std::vector<std::uint32_t> row(shown.pixels.begin() + 600 * 1600, shown.pixels.begin() + 601 * 1600);
+    for (const int length : runs(row)) EXPECT_EQ(length, 5);
+    std::vector<std::uint32_t> column;
+    for (int y = 0; y < shown.height; ++y) column.push_back(shown.at(800, y));
+    for (const int length : runs(column)) EXPECT_EQ(length, 6);
+}
+
+}  // namespace
+}  // namespace glacius::platform::sdl
