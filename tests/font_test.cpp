@@ -20,9 +20,7 @@ bool is_blank(const GlyphRows& rows) {
     return true;
 }
 
-std::string describe(int code) {
-    return "code " + std::to_string(code) + " '" + static_cast<char>(code) + "'";
-}
+std::string describe(int code) { return "code " + std::to_string(code) + " '" + static_cast<char>(code) + "'"; }
 
 TEST(FontTest, OnlySpaceIsBlankAndNoGlyphTouchesItsRightNeighbour) {
     for (int code = kFirst; code <= kLast; ++code) {
@@ -40,8 +38,7 @@ TEST(FontTest, PrintableGlyphsAreDistinctFromEachOtherAndFromTheBox) {
         const GlyphRows& ga = glyph(static_cast<unsigned char>(a));
         EXPECT_NE(ga, box) << describe(a);
         for (int b = a + 1; b <= kLast; ++b) {
-            EXPECT_NE(ga, glyph(static_cast<unsigned char>(b)))
-                << describe(a) << " looks like " << describe(b);
+            EXPECT_NE(ga, glyph(static_cast<unsigned char>(b))) << describe(a) << " looks like " << describe(b);
         }
     }
 }

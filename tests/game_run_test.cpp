@@ -1,28 +1,41 @@
 #include <gtest/gtest.h>
 
+#include "hiscore/high_score_file.h"
 #include "shell/game.h"
 #include "test_support.h"
 
 namespace glacius {
 namespace {
 
-using platform::headless::HeadlessOptions;
-using platform::headless::parseKeyScript;
-
-TEST(GameRun, StartsOnTheGivenClockAndEndsCleanlyOnEsc) {
-    HeadlessOptions options;
+TEST(GameRun, TheClockSeedsTheRandomNumbers) {
+    platform::headless::HeadlessOptions options;
     options.startTime = {12, 34, 56};
-    options.keys = parseKeyScript("2 Esc\n", "t");
     testing::HeadlessRig rig(std::move(options));
+    rig.installPictures();
+    rig.files.writeText(kHighScoreFile, "0,\"GLACIUS\"\r\n");
     Game game(rig.machine);
-    EXPECT_EQ(run(game), kExitNormal);
-    EXPECT_GE(rig.machine.now(), platform::seconds(2));
-    EXPECT_LT(rig.machine.now(), platform::seconds(2) + platform::milliseconds(1));
-
-    // The random numbers were seeded with 3456.
+    EXPECT_EQ(startUp(game), Place::TitleReset);
     platform::Random expected(3456);
     EXPECT_EQ(rig.machine.random().next(), expected.next());
-    EXPECT_EQ(rig.machine.screen().display().mode(), platform::DisplayMode::Graphics);
+}
+
+TEST(GameRun, TheSameInputGivesTheSameRun) {
+    const auto once = [] {
+        platform::headless::HeadlessOptions options;
+        options.startTime = {7, 0, 9};
+        options.keys = platform::headless::parseKeyScript("1 Space\n6 Enter\n9 Space\n12 Esc\n", "t");
+        options.until = platform::seconds(15);
+        testing::HeadlessRig rig(std::move(options));
+        rig.installPictures();
+        Game game(rig.machine);
+        try {
+            run(game);
+        } catch (const platform::headless::RunEndReached&) {
+        }
+        const auto memory = rig.machine.screen().display().videoMemory();
+        return std::make_pair(std::vector<std::uint8_t>(memory.begin(), memory.end()), rig.machine.now());
+    };
+    EXPECT_EQ(once(), once());
 }
 
 }  // namespace

@@ -143,7 +143,7 @@ TEST(KeyTraps, ModifiersMakeNoDifferenceAndOtherKeysAreNotTrapped) {
     int runs = 0;
     keyboard.bindTrap(TrapKey::Down, [&] { ++runs; });
     keyboard.setTrap(TrapKey::Down, true);
-    keyboard.press(KeyStroke::extended(scan::kDown));  // however Shift, Ctrl or Alt stood
+    keyboard.press(KeyStroke::extended(scan::kDown));          // however Shift, Ctrl or Alt stood
     keyboard.press(KeyStroke::ofCharacter('P', scan::kDown));  // a character that shares the scan code
     keyboard.press(KeyStroke::extended(scan::kLeft));
     keyboard.runPendingTraps();

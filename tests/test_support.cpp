@@ -52,6 +52,8 @@ HeadlessRig::HeadlessRig(platform::headless::HeadlessOptions options)
     host.attach(machine.screen().display());
 }
 
+void HeadlessRig::installPictures() { copyPictures(directory.path()); }
+
 platform::RgbImage readPng(const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
@@ -67,6 +69,13 @@ platform::RgbImage readPng(const std::filesystem::path& path) {
     for (std::size_t i = 0; i + 2 < rgb.size(); i += 3)
         out.pixels.push_back(static_cast<std::uint32_t>(rgb[i] << 16 | rgb[i + 1] << 8 | rgb[i + 2]));
     return out;
+}
+
+void copyPictures(const std::filesystem::path& directory) {
+    for (const char* name :
+         {"pingmove.pix", "pingwale.pix", "pingsurp.pix", "pingfrom.pix", "pingtitl.pix", "pingplay.pix"})
+        std::filesystem::copy_file(std::filesystem::path(GLACIUS_PICTURE_DIR) / name, directory / name,
+                                   std::filesystem::copy_options::overwrite_existing);
 }
 
 }  // namespace glacius::testing

@@ -39,6 +39,10 @@ private:
 struct HeadlessRig {
     explicit HeadlessRig(platform::headless::HeadlessOptions options = {});
 
+    // Copies the six picture files the build drew into the rig's directory,
+    // where the game looks for them.
+    void installPictures();
+
     TemporaryDirectory directory;
     platform::headless::HeadlessHost host;
     platform::DirectoryFiles files;
@@ -47,5 +51,9 @@ struct HeadlessRig {
 
 // Reads a PNG back: its size and pixels as 0xRRGGBB.
 platform::RgbImage readPng(const std::filesystem::path& path);
+
+// Copies the six picture files the build draws into `directory`, where a
+// game run in a test finds them as the game finds them beside itself.
+void copyPictures(const std::filesystem::path& directory);
 
 }  // namespace glacius::testing

@@ -189,8 +189,7 @@ void Display::scrollWindowUp() {
     }
     std::copy(cells_.begin() + 80, cells_.begin() + 80 * kScrollBottomRow, cells_.begin());
     const auto blank = static_cast<std::uint8_t>(((background_ & 0x07) << 4) | (foreground_ & 0x0F));
-    std::fill(cells_.begin() + 80 * (kScrollBottomRow - 1), cells_.begin() + 80 * kScrollBottomRow,
-              Cell{' ', blank});
+    std::fill(cells_.begin() + 80 * (kScrollBottomRow - 1), cells_.begin() + 80 * kScrollBottomRow, Cell{' ', blank});
 }
 
 void Display::newLine() {

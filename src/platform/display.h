@@ -52,9 +52,11 @@ inline constexpr Palette kIntroPalette{0x000000, 0x55FF55, 0xFF5555, 0xFFFF55};
 inline constexpr Palette kCyanMagentaPalette{0x000000, 0x55FFFF, 0xFF55FF, 0xFFFFFF};
 
 // The sixteen colours of the text modes (red, green, blue and intensity).
+// clang-format off
 inline constexpr std::array<std::uint32_t, 16> kTextColours{
     0x000000, 0x0000AA, 0x00AA00, 0x00AAAA, 0xAA0000, 0xAA00AA, 0xAA5500, 0xAAAAAA,
     0x555555, 0x5555FF, 0x55FF55, 0x55FFFF, 0xFF5555, 0xFF55FF, 0xFFFF55, 0xFFFFFF};
+// clang-format on
 
 class Display {
 public:
@@ -97,7 +99,7 @@ public:
     void setPixel(int x, int y, int colour);
     int pixel(int x, int y) const;
     void fillBox(int x1, int y1, int x2, int y2, int colour);  // both corners included, in any order
-    Sprite cut(int x1, int y1, int x2, int y2) const;       // both corners included
+    Sprite cut(int x1, int y1, int x2, int y2) const;          // both corners included
     void draw(const Sprite& sprite, int x, int y, DrawAction action);
 
     // Video memory as the picture files hold it: row y starts at byte

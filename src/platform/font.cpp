@@ -903,8 +903,7 @@ constexpr const char* kBoxArt[kGlyphHeight] = {
 };
 // clang-format on
 
-static_assert(std::size(kArt) == kLastPrintable - kFirstPrintable + 1,
-              "one drawing for every printable character");
+static_assert(std::size(kArt) == kLastPrintable - kFirstPrintable + 1, "one drawing for every printable character");
 
 // Turns one drawn row into its bit pattern, leftmost pixel in bit 7.
 // Evaluated at compile time, so a bad row fails the build at the throw.

@@ -9,10 +9,10 @@ namespace glacius::platform {
 namespace {
 
 Nanos areaCost(int x1, int y1, int x2, int y2) {
-    const auto w = static_cast<Nanos>(std::max(0, std::min(std::max(x1, x2), Display::kWidth - 1) -
-                                                   std::max(std::min(x1, x2), 0) + 1));
-    const auto h = static_cast<Nanos>(std::max(0, std::min(std::max(y1, y2), Display::kHeight - 1) -
-                                                   std::max(std::min(y1, y2), 0) + 1));
+    const auto w = static_cast<Nanos>(
+        std::max(0, std::min(std::max(x1, x2), Display::kWidth - 1) - std::max(std::min(x1, x2), 0) + 1));
+    const auto h = static_cast<Nanos>(
+        std::max(0, std::min(std::max(y1, y2), Display::kHeight - 1) - std::max(std::min(y1, y2), 0) + 1));
     return costs::kOperation + w * h * costs::kPerPixel;
 }
 

@@ -7,8 +7,7 @@ TimeOfDay addToTimeOfDay(TimeOfDay start, Nanos elapsed) {
     const std::int64_t startSeconds = (start.hours * 60 + start.minutes) * 60 + start.seconds;
     std::int64_t total = (startSeconds + elapsed / kNanosPerSecond) % kSecondsPerDay;
     if (total < 0) total += kSecondsPerDay;
-    return TimeOfDay{static_cast<int>(total / 3600), static_cast<int>(total / 60 % 60),
-                     static_cast<int>(total % 60)};
+    return TimeOfDay{static_cast<int>(total / 3600), static_cast<int>(total / 60 % 60), static_cast<int>(total % 60)};
 }
 
 }  // namespace glacius::platform

@@ -3,7 +3,9 @@
 #pragma once
 
 #include "platform/machine.h"
+#include "shell/data_tables.h"
 #include "shell/game_state.h"
+#include "shell/sprite_bank.h"
 
 namespace glacius {
 
@@ -19,23 +21,48 @@ enum class Place {
     StartUp,
     TitleReset,
     TitleLoop,
+    Credits,
+    ClosingScroller,
+    FinalAnimation,
+    MachineEntry,
+    StartPhase,
+    FirstLeverPhase,
+    SecondLeverPhase,
+    GamblePhase,
+    HoldPhase,
+    WinEvaluation,
+    GameOver,
+    RecoverHighScoreFile,  // the error trap's one recovery: a missing high-score file at start-up
+    InternalErrorScreen,   // every other error
     End,
 };
 
 struct Game {
-    explicit Game(platform::Machine& m) : machine(m) {}
+    explicit Game(platform::Machine& m) : machine(m), sprites(m) {}
 
     platform::Machine& machine;
     GameState state;
+    SpriteBank sprites;
+    DataList dataList;
+    DataTables tables;
     int exitStatus = kExitNormal;
+    // The error trap takes one error for the whole run; once busy it stays busy.
     bool errorTrapBusy = false;
 };
 
-// Runs the program from its start-up to its end; returns the exit status.
-int run(Game& game);
+// Runs the program from `from` (the start-up) to its end; returns the exit
+// status. Tests may start at another place.
+int run(Game& game, Place from = Place::StartUp);
 
+// The shell's places; the other subsystems declare theirs in their own
+// headers (attract/attract.h, machine/machine.h, hiscore/game_over.h).
 Place startUp(Game& game);
 Place titleReset(Game& game);
-Place titleLoop(Game& game);
+Place recoverHighScoreFile(Game& game);
+Place internalErrorScreen(Game& game);
+
+// Ending the program, on every way out: queued sound finishes, the display
+// goes back to the mode the program found.
+void endProgram(Game& game);
 
 }  // namespace glacius
