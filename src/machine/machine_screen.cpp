@@ -1,0 +1,61 @@
+// The machine screen: its entry with the coin-row flash, and the lamp flicker
+// that every waiting loop of the machine runs once a pass.
+#include "machine/machine_parts.h"
+#include "shell/picture_file.h"
+
+namespace glacius {
+
+using namespace slot;
+
+Place machineEntry(Game& game) {
+    GameState& s = game.state;
+    // Loaded with the display off, so the picture never shows half drawn.
+    showPicture(game.machine, "pingplay.pix");
+    // The picture shows the icon of the sound switched on.
+    if (s.soundOn == 0) game.sprites.draw(SpriteName::soundIconOff, kSoundIconX, kSoundIconY);
+    // The bonus bar's stamp and background come from the picture just loaded,
+    // on every entry.
+    game.sprites.cutPlayScreenSprites();
+    coinRowFlash(game);
+    // The score is first drawn when a coin goes in.
+    return Place::StartPhase;
+}
+
+void lampFlicker(Game& game) {
+    GameState& s = game.state;
+    platform::Screen& screen = game.machine.screen();
+    s.flickerRoll = static_cast<int>(100.0 * game.machine.random().next());
+    // Each lamp ends in its own colour, whatever the picture showed there.
+    if (s.flickerRoll == 5) {
+        screen.setPixel(228, 162, 3);
+        game.machine.pause(20);
+        screen.setPixel(228, 162, 0);
+    }
+    if (s.flickerRoll == 45) {
+        screen.setPixel(157, 142, 0);
+        game.machine.pause(20);
+        screen.setPixel(157, 142, 1);
+    }
+}
+
+namespace slot {
+
+void setTraps(Game& game, std::initializer_list<platform::TrapKey> keys, bool on) {
+    for (const platform::TrapKey key : keys) game.machine.keyboard().setTrap(key, on);
+}
+
+// Each coin of the full row blanks and comes back, with four rising tones
+// between when the sound is on. The tones are queued: once the queue is full
+// they pace the flash.
+void coinRowFlash(Game& game) {
+    for (int coinX = kFirstCoinX; coinX <= kLastCoinX; coinX += kCoinPitch) {
+        game.sprites.draw(SpriteName::coin, coinX, kCoinRowY, platform::DrawAction::Xor);
+        if (game.state.soundOn == 1)
+            for (const double frequency : {1000.0, 1500.0, 2000.0, 2500.0}) game.machine.speaker().tone(frequency, 0.1);
+        game.sprites.draw(SpriteName::coin, coinX, kCoinRowY, platform::DrawAction::Xor);
+    }
+}
+
+}  // namespace slot
+
+}  // namespace glacius
