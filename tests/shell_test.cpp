@@ -26,9 +26,9 @@ HeadlessOptions runFor(std::string keys, Nanos until) {
 
 // Runs the program until it ends or the rig's end time; the exit status, or
 // -1 when the run was stopped.
-int runProgram(Game& game) {
+int runProgram(Game& game, Place from = Place::StartUp) {
     try {
-        return run(game);
+        return run(game, from);
     } catch (const RunEndReached&) {
         return -1;
     }
@@ -206,6 +206,34 @@ TEST(TitleReset, PreparesANewGameAndLeavesTheTitleTuneWhereItWas) {
     EXPECT_EQ(s.soundOn, 0);
     EXPECT_EQ(testing::rowText(rig.machine.screen().display(), 25).substr(23, 3), "XYZ");
     EXPECT_TRUE(rig.machine.keyboard().trapOn(platform::TrapKey::F10));
+}
+
+}  // namespace
+}  // namespace glacius
+
+namespace glacius {
+namespace {
+
+// A new best score that cannot be saved: the internal-error screen, and the
+// old record still in the file.
+TEST(ErrorTrap, ASaveThatFailsKeepsTheOldRecordAndShowsTheInternalErrorScreen) {
+    testing::HeadlessRig rig(
+        runFor("30 Space\n30.1 Space\n30.2 Space\n31 x\n31.5 y\n32 z\n40 Up\n", platform::seconds(60)));
+    rig.installPictures();
+    rig.files.writeText(kHighScoreFile, "1519\r\n\"ABC\"\r\n");
+    Game game(rig.machine);
+    ASSERT_EQ(startUp(game), Place::TitleReset);
+    titleReset(game);
+    ASSERT_LT(rig.machine.now(), platform::seconds(30));
+    game.state.soundOn = 0;
+    game.state.score = 2000.0F;
+    // Something in the way of the new file: the save fails.
+    std::filesystem::create_directory(rig.directory.path() / "glacius.hgh.new");
+
+    EXPECT_EQ(runProgram(game, Place::GameOver), kExitInternalError);
+    EXPECT_EQ(game.state.hiNames[0], "XYZ");  // the table in memory took the new entry
+    EXPECT_EQ(rig.files.readText(kHighScoreFile), "1519\r\n\"ABC\"\r\n");
+    EXPECT_GE(rig.machine.now(), platform::seconds(40));
 }
 
 }  // namespace
