@@ -67,6 +67,7 @@ struct ErrorCase {
     std::vector<std::string> removedPictures;
     std::optional<std::string> highScoreFile;
     int exitStatus;
+    const char* keys = "";  // before the key that ends the error screen at 20 s
 };
 
 TEST(ErrorTrap, OneRecoveryThenTheInternalErrorScreenOrTheReport) {
@@ -75,10 +76,12 @@ TEST(ErrorTrap, OneRecoveryThenTheInternalErrorScreenOrTheReport) {
         {"a missing title", {"pingtitl.pix"}, "0,\"GLACIUS\"\r\n", kExitInternalError},
         {"a high-score file that ends early", {}, "1519\r\n", kExitInternalError},
         {"a missing title after the recovery", {"pingtitl.pix"}, std::nullopt, kExitTrapSpent},
+        // The same error number outside the high-score load is no recovery.
+        {"a missing play picture", {"pingplay.pix"}, "0,\"GLACIUS\"\r\n", kExitInternalError, "10 Enter\n"},
     };
     for (const ErrorCase& c : cases) {
         // A key that has no character of its own, and whose trap is off, ends the screen.
-        testing::HeadlessRig rig(runFor("20 Up\n", platform::seconds(30)));
+        testing::HeadlessRig rig(runFor(std::string(c.keys) + "20 Up\n", platform::seconds(30)));
         rig.installPictures();
         for (const std::string& name : c.removedPictures) std::filesystem::remove(rig.directory.path() / name);
         if (c.highScoreFile) rig.files.writeText(kHighScoreFile, *c.highScoreFile);
