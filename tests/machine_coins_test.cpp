@@ -209,5 +209,30 @@ TEST(LeverPhase, SpaceChoosesByTheLeverPosition) {
     }
 }
 
+// The second lever phase chooses with the key: Down arriving at the very
+// next operation after the Space moves the knob but not the choice.
+TEST(LeverPhase, TheSecondPhaseChoosesAtTheSpaceItReads) {
+    MachineRig rig;
+    rig.showPlayScreen();
+    GameState& s = rig.game.state;
+    s.leverY = 49;
+    s.coinRowEnd = 322;
+    s.leverMode = 1;
+    int sinceSpace = -1;
+    rig.feeder.actions.push_back([&](platform::Keyboard& keys) {
+        if (sinceSpace < 0) {
+            if (!keys.trapOn(TrapKey::Up)) return false;
+            keys.press(slot_testing::kSpace);
+            sinceSpace = 0;
+            return false;
+        }
+        if (++sinceSpace < 3) return false;
+        keys.press(slot_testing::kDown);
+        return true;
+    });
+    EXPECT_EQ(secondLeverPhase(rig.game), Place::GamblePhase);
+    EXPECT_EQ(s.coinRowEnd, 292);  // the gamble's three coins
+}
+
 }  // namespace
 }  // namespace glacius

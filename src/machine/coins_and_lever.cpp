@@ -99,10 +99,13 @@ Place secondLeverPhase(Game& game) {
         lampFlicker(game);
         const std::string key = keys.readKey();
         if (key == kSpaceKey) {
+            // The lever is read with the key: a trap routine that runs at one
+            // of the operations below no longer changes the choice.
+            const bool raised = s.leverY == kLeverRaised;
             drawStatusIdle(game);
             setTraps(game, {TrapKey::Up, TrapKey::Down}, false);
             s.leverMode = 0;
-            if (s.leverY != kLeverRaised) return Place::HoldPhase;  // the holds cost nothing
+            if (!raised) return Place::HoldPhase;  // the holds cost nothing
             if (takeThreeCoins(game)) return Place::GamblePhase;
             // Too few coins: the warning was shown, and the phase goes on with
             // its traps and lever mode set again by the next pass.
