@@ -39,6 +39,8 @@ TEST(HighScoreFile, ReadsBothLayoutsAndHandMadeFiles) {
         {"  250000 , \"A,B\"\r\n", 250000.0F, "A,B"},          // blanks around fields, a comma in quotes
         {"1519\n\"ABC\"\n77\r\n\"XYZ\"\r\n", 1519.0F, "ABC"},  // several records: only the first
         {"12abc,NAME\r\n", 12.0F, "NAME"},                     // a number field is read as far as it is a number
+        {"0x1F,HEX\r\n", 0.0F, "HEX"},                         // decimal only
+        {"1.5e3,E\r\n", 1500.0F, "E"},
         {"5000000\r\n\"A\"\x1a garbage", 5000000.0F, "A"},
     };
     for (const auto& [text, score, name] : files) {
@@ -57,6 +59,7 @@ TEST(HighScoreFile, FailuresInsideTheLoadAreMarkedAsSuch) {
         {"1519\r\n", platform::errors::kInputPastEnd},  // ends before the name
         {"", platform::errors::kInputPastEnd},
         {"1519\x1a\"ABC\"\r\n", platform::errors::kInputPastEnd},  // byte 26 ends the file
+        {"1e39,BIG\r\n", platform::errors::kOverflow},
     };
     for (const auto& [text, number] : cases) {
         HighScoreDirectory h;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <limits>
 
 namespace glacius {
 
@@ -66,12 +67,33 @@ private:
     std::size_t at_ = 0;
 };
 
-// A number field's value: its leading decimal number, 0 when it has none.
+// A number field's value: its leading decimal number (an optional sign,
+// digits, a fraction, an exponent), 0 when it has none. A value too large
+// for a single-precision score is an overflow (error 6).
 float numberValue(const std::string& field) {
-    const char* begin = field.c_str();
-    char* end = nullptr;
-    const double value = std::strtod(begin, &end);
-    if (end == begin || !std::isfinite(value)) return 0.0F;
+    std::size_t end = 0;
+    const auto digits = [&] {
+        const std::size_t from = end;
+        while (end < field.size() && field[end] >= '0' && field[end] <= '9') ++end;
+        return end > from;
+    };
+    if (end < field.size() && (field[end] == '+' || field[end] == '-')) ++end;
+    bool any = digits();
+    if (end < field.size() && field[end] == '.') {
+        ++end;
+        any = digits() || any;
+    }
+    if (!any) return 0.0F;
+    if (end < field.size() && (field[end] == 'e' || field[end] == 'E')) {
+        std::size_t exponent = end + 1;
+        if (exponent < field.size() && (field[exponent] == '+' || field[exponent] == '-')) ++exponent;
+        const std::size_t save = end;
+        end = exponent;
+        if (!digits()) end = save;
+    }
+    const double value = std::strtod(field.substr(0, end).c_str(), nullptr);
+    if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
+        throw platform::Failure(platform::errors::kOverflow, "the high-score file's score is too large");
     return static_cast<float>(value);
 }
 

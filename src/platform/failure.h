@@ -12,6 +12,7 @@ namespace glacius::platform {
 namespace errors {
 inline constexpr int kOutOfData = 4;            // a read past the end of the data list
 inline constexpr int kIllegalFunctionCall = 5;  // a drawing outside the screen, a bad argument
+inline constexpr int kOverflow = 6;             // a number too large for its variable
 inline constexpr int kBadFileName = 52;         // a name that is not a plain file name
 inline constexpr int kFileNotFound = 53;
 inline constexpr int kBadFileMode = 54;

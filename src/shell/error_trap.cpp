@@ -50,6 +50,10 @@ Place internalErrorScreen(Game& game) {
 }
 
 void endProgram(Game& game) {
+    // No trap routine runs any more while the program ends.
+    for (const platform::TrapKey key : {platform::TrapKey::F10, platform::TrapKey::Up, platform::TrapKey::Left,
+                                        platform::TrapKey::Right, platform::TrapKey::Down})
+        game.machine.keyboard().setTrap(key, false);
     // Queued tones play out, then the speaker is off.
     game.machine.speaker().finish();
     platform::Screen& screen = game.machine.screen();
