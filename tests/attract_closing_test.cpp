@@ -130,7 +130,7 @@ TEST(ClosingScroller, SpaceEnterOrEscEndTheProgramAtTheNextKeyCheck) {
         ScenarioRig rig;
         rig.toTitle();
         rig.machine.keyboard().setTrap(platform::TrapKey::F10, false);
-        // Pressed during the first flash: no key is read there, so it is read
+        // Pressed during the second flash: no key is read there, so it is read
         // at the first key check of line 2, once its first letter is shown.
         rig.keys.press([&] { return rig.game.state.scrollTuneStep == 34; }, c.key);
         rig.keys.stopWhen([&] { return rig.game.state.closingLine == 2 && rig.game.state.slideStep == 3; });
