@@ -1,11 +1,7 @@
 # Runs the real binary headless with --audio-out: the WAV file holds the
 # whole run, and a file that cannot be written is an error before the run.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-file(GLOB pictures "${PICTURES}/*.pix")
-if(pictures)
-  file(COPY ${pictures} DESTINATION "${WORK}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/cli_common.cmake)
+glacius_prepare_work_dir()
 
 execute_process(COMMAND "${GLACIUS}" --headless --until 3 --audio-out t.wav --clock 12:00:00
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)

@@ -3,12 +3,8 @@
 # (they travel as SDL key events, F12 included), writes its screenshots and
 # its audio file, and ends at --until with status 0. Then the same without
 # any display: a one-line error that points to --headless, status 2.
-file(REMOVE_RECURSE "${WORK}")
-file(MAKE_DIRECTORY "${WORK}")
-file(GLOB pictures "${PICTURES}/*.pix")
-if(pictures)
-  file(COPY ${pictures} DESTINATION "${WORK}")
-endif()
+include(${CMAKE_CURRENT_LIST_DIR}/cli_common.cmake)
+glacius_prepare_work_dir()
 
 set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_RENDER_DRIVER} software)
@@ -21,11 +17,7 @@ execute_process(COMMAND "${GLACIUS}" --keys smoke.keys --until 2 --screenshot 1.
 if(NOT status EQUAL 0)
   message(FATAL_ERROR "windowed run ended with ${status}: ${errors}")
 endif()
-file(READ "${WORK}/s.png" header LIMIT 24 HEX)
-string(SUBSTRING "${header}" 32 16 size)
-if(NOT size STREQUAL "00000140000000c8")
-  message(FATAL_ERROR "s.png is not 320x200: ${header}")
-endif()
+glacius_expect_320x200_png("${WORK}/s.png")
 file(GLOB hotkey_shots "${WORK}/glacius-*.png")
 if(NOT hotkey_shots OR NOT errors MATCHES "screenshot saved as glacius-[0-9]+-[0-9]+\\.png")
   message(FATAL_ERROR "F12 saved no screenshot: ${errors}")
