@@ -48,8 +48,14 @@ const char* const kUsage =
     "  window or Ctrl+C ends the program at once. With --keys, times are\n"
     "  real seconds since the start.\n"
     "\n"
+    "  --where                show the folders of the game's files and exit\n"
     "  --help                 show this help and exit\n"
     "  --version              show the version and exit\n"
+    "\n"
+    "Files: started in a folder that holds the six pictures (*.pix), glacius\n"
+    "keeps the best score, glacius.hgh, there too. Anywhere else it keeps it in\n"
+    "$XDG_DATA_HOME/glacius (~/.local/share/glacius), made on the first start,\n"
+    "and reads the installed pictures, unless that folder has its own copy.\n"
     "\n"
     "Exit status:\n"
     "  0  normal end (also at --until)\n"
@@ -122,6 +128,9 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (name == "--version") {
             noValue();
             options.version = true;
+        } else if (name == "--where") {
+            noValue();
+            options.where = true;
         } else if (name == "--headless") {
             noValue();
             options.headless = true;

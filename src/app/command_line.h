@@ -19,6 +19,7 @@ struct Screenshot {
 struct Options {
     bool help = false;
     bool version = false;
+    bool where = false;  // show the folders the game's files are in
     bool headless = false;
     std::optional<platform::TimeOfDay> clock;
     std::optional<std::filesystem::path> keys;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/game_folders.h"
 #include "app/run_support.h"
 #include "app/window_run.h"
 #include "platform/files.h"
@@ -30,9 +31,10 @@ int runHeadless(const app::Options& options) {
     const std::unique_ptr<WavWriter> wav = app::openAudioOut(options, audioOk);
     if (!audioOk) return kExitBadCommandLine;
 
+    const std::unique_ptr<Files> files = app::prepareGameFiles(std::cerr);
+    if (!files) return kExitBadCommandLine;
     headless::HeadlessHost clock(std::move(host));
-    DirectoryFiles files;
-    Machine machine(clock, clock, files);
+    Machine machine(clock, clock, *files);
     clock.attach(machine.screen().display());
     if (wav) machine.speaker().addSink(*wav);
     Game game(machine);
@@ -65,6 +67,7 @@ int main(int argc, char** argv) {
         std::cout << app::kVersion << "\n";
         return 0;
     }
+    if (options.where) return app::showGameFolders(std::cout, std::cerr);
     if (options.headless) return runHeadless(options);
     return app::runWindowed(options);
 }

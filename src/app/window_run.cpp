@@ -1,5 +1,6 @@
 #include "app/window_run.h"
 
+#include "app/game_folders.h"
 #include "app/run_support.h"
 
 #include <SDL.h>
@@ -78,6 +79,8 @@ int runWindowed(const Options& options) {
     auto keys = readKeyScript(options);
     if (!keys) return kExitBadCommandLine;
     host.keys = std::move(*keys);
+    const std::unique_ptr<Files> files = prepareGameFiles(std::cerr);
+    if (!files) return kExitBadCommandLine;
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "glacius: no display to open a window on (" << SDL_GetError() << "); try 'glacius --headless'\n";
@@ -96,8 +99,7 @@ int runWindowed(const Options& options) {
     const std::unique_ptr<WavWriter> wav = openAudioOut(options, audioOk);
     if (!audioOk) return kExitBadCommandLine;
 
-    DirectoryFiles files;
-    Machine machine(*clock, *clock, files);
+    Machine machine(*clock, *clock, *files);
     clock->attach(machine.screen().display(), machine.keyboard());
     reportFirstFrame(*clock);
 

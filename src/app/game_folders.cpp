@@ -1,0 +1,155 @@
+#include "app/game_folders.h"
+
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <ostream>
+#include <stdexcept>
+#include <system_error>
+
+#include "platform/layered_files.h"
+
+#ifndef GLACIUS_SHARE_FROM_PROGRAM
+#define GLACIUS_SHARE_FROM_PROGRAM "../share/glacius"
+#endif
+#ifndef GLACIUS_SHARE_FOLDER
+#define GLACIUS_SHARE_FOLDER "/usr/local/share/glacius"
+#endif
+
+namespace glacius::app {
+
+const char* const kPictureFiles[6] = {"pingmove.pix", "pingwale.pix", "pingsurp.pix",
+                                      "pingfrom.pix", "pingtitl.pix", "pingplay.pix"};
+
+namespace {
+
+bool holdsThePictures(const std::filesystem::path& folder) {
+    for (const char* name : kPictureFiles) {
+        std::error_code ec;
+        if (!std::filesystem::is_regular_file(folder / name, ec)) return false;
+    }
+    return true;
+}
+
+std::optional<std::string> variable(const char* name) {
+    const char* value = std::getenv(name);
+    if (value == nullptr) return std::nullopt;
+    return std::string(value);
+}
+
+}  // namespace
+
+FolderEnvironment currentFolderEnvironment() {
+    FolderEnvironment environment;
+    std::error_code ec;
+    environment.current = std::filesystem::current_path(ec);
+    if (ec) environment.current = ".";
+    environment.xdgDataHome = variable("XDG_DATA_HOME");
+    environment.home = variable("HOME");
+    if (!environment.home || environment.home->empty()) {
+        if (const passwd* user = ::getpwuid(::getuid()); user != nullptr && user->pw_dir != nullptr)
+            environment.home = std::string(user->pw_dir);
+    }
+    const auto add = [&environment](const std::filesystem::path& folder) {
+        const std::filesystem::path normal = folder.lexically_normal();
+        for (const std::filesystem::path& known : environment.shareFolders)
+            if (known == normal) return;
+        environment.shareFolders.push_back(normal);
+    };
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec) add(program.parent_path() / GLACIUS_SHARE_FROM_PROGRAM);
+    add(GLACIUS_SHARE_FOLDER);
+    if (!ec) add(program.parent_path());
+    return environment;
+}
+
+GameFolders chooseGameFolders(const FolderEnvironment& environment) {
+    GameFolders folders;
+    if (holdsThePictures(environment.current)) {
+        folders.game = environment.current;
+        folders.inCurrentFolder = true;
+        return folders;
+    }
+    // Relative values are not to be used, so says the convention for these
+    // variables; an empty one counts as unset.
+    const auto absolute = [](const std::optional<std::string>& value) {
+        return value && !value->empty() && std::filesystem::path(*value).is_absolute();
+    };
+    if (absolute(environment.xdgDataHome))
+        folders.game = std::filesystem::path(*environment.xdgDataHome) / "glacius";
+    else if (absolute(environment.home))
+        folders.game = std::filesystem::path(*environment.home) / ".local/share/glacius";
+    else
+        throw std::runtime_error(
+            "no folder to keep the best score in: neither XDG_DATA_HOME nor HOME names one (or start glacius in a "
+            "folder that holds the pictures)");
+    folders.game = folders.game.lexically_normal();
+    for (const std::filesystem::path& share : environment.shareFolders) {
+        if (holdsThePictures(share)) {
+            folders.pictures = share;
+            break;
+        }
+    }
+    return folders;
+}
+
+void makeGameFolder(const GameFolders& folders) {
+    std::filesystem::path made;
+    for (const std::filesystem::path& part : folders.game) {
+        made /= part;
+        if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
+        throw std::runtime_error("cannot make the game folder " + made.string() + ": " + std::strerror(errno));
+    }
+    std::error_code ec;
+    if (!std::filesystem::is_directory(folders.game, ec))
+        throw std::runtime_error("cannot use the game folder " + folders.game.string() + ": it is not a folder");
+}
+
+std::unique_ptr<platform::Files> openGameFiles(const GameFolders& folders) {
+    std::vector<std::filesystem::path> installed;
+    if (folders.pictures) installed.push_back(*folders.pictures);
+    return std::make_unique<platform::LayeredFiles>(folders.game, std::move(installed));
+}
+
+std::unique_ptr<platform::Files> prepareGameFiles(std::ostream& errors) {
+    try {
+        const GameFolders folders = chooseGameFolders(currentFolderEnvironment());
+        makeGameFolder(folders);
+        return openGameFiles(folders);
+    } catch (const std::runtime_error& e) {
+        errors << "glacius: " << e.what() << "\n";
+        return nullptr;
+    }
+}
+
+void describeGameFolders(const GameFolders& folders, const FolderEnvironment& environment, std::ostream& out) {
+    if (folders.inCurrentFolder) {
+        out << "game folder: " << folders.game.string() << " (the pictures and glacius.hgh)\n";
+        return;
+    }
+    out << "game folder: " << folders.game.string() << " (glacius.hgh, and any picture of your own)\n";
+    if (folders.pictures) {
+        out << "pictures:    " << folders.pictures->string() << "\n";
+        return;
+    }
+    out << "pictures:    none installed; looked in";
+    for (const std::filesystem::path& share : environment.shareFolders) out << " " << share.string();
+    out << "\n";
+}
+
+int showGameFolders(std::ostream& out, std::ostream& errors) {
+    const FolderEnvironment environment = currentFolderEnvironment();
+    try {
+        describeGameFolders(chooseGameFolders(environment), environment, out);
+        return 0;
+    } catch (const std::runtime_error& e) {
+        errors << "glacius: " << e.what() << "\n";
+        return 2;
+    }
+}
+
+}  // namespace glacius::app

@@ -1,0 +1,67 @@
+// Where glacius keeps its files. In a folder that holds the six pictures
+// (the build folder, or a player's own folder) everything is there: the
+// pictures and the best score, glacius.hgh. Started anywhere else, the game
+// keeps glacius.hgh in the player's game folder, $XDG_DATA_HOME/glacius
+// (~/.local/share/glacius by default), and reads the pictures from the
+// installed share folder, unless the game folder has its own copy of one.
+#pragma once
+
+#include <filesystem>
+#include <iosfwd>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace glacius::app {
+
+// The picture files the game loads.
+extern const char* const kPictureFiles[6];
+
+// What the choice depends on, gathered once at start-up.
+struct FolderEnvironment {
+    std::filesystem::path current;                    // the working folder
+    std::optional<std::string> xdgDataHome;           // $XDG_DATA_HOME, if set
+    std::optional<std::string> home;                  // $HOME, or the password file's home
+    std::vector<std::filesystem::path> shareFolders;  // where installed pictures may be, best first
+};
+
+struct GameFolders {
+    // glacius.hgh and any picture of the player's own; every write goes here.
+    std::filesystem::path game;
+    // The installed pictures, read when the game folder has no copy; none when
+    // the game folder holds the pictures itself or none is installed.
+    std::optional<std::filesystem::path> pictures;
+    bool inCurrentFolder = false;  // the working folder holds the pictures
+};
+
+// The environment of this process: its variables, and as share folders the
+// one that lies from the program as the install put it (so an unpacked
+// package or any install prefix works), the one configured at build time,
+// and the program's own folder (the build folder).
+FolderEnvironment currentFolderEnvironment();
+
+// Throws std::runtime_error, saying why, when no game folder can be named.
+GameFolders chooseGameFolders(const FolderEnvironment& environment);
+
+// Makes the game folder and any folder above it that is missing (only the
+// player may enter them). Throws std::runtime_error, saying why, on failure.
+void makeGameFolder(const GameFolders& folders);
+
+// The files the game sees through these folders.
+std::unique_ptr<platform::Files> openGameFiles(const GameFolders& folders);
+
+// The files of this process's game folders, the game folder made if need
+// be; null, after saying why on `errors`, when there is none to use.
+std::unique_ptr<platform::Files> prepareGameFiles(std::ostream& errors);
+
+// The lines of `glacius --where`.
+void describeGameFolders(const GameFolders& folders, const FolderEnvironment& environment, std::ostream& out);
+
+// `glacius --where`: the folders on `out` and exit status 0, or why there
+// are none on `errors` and status 2.
+int showGameFolders(std::ostream& out, std::ostream& errors);
+
+}  // namespace glacius::app

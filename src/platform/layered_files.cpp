@@ -1,0 +1,46 @@
+#include "platform/layered_files.h"
+
+#include <string>
+#include <utility>
+
+#include "platform/failure.h"
+
+namespace glacius::platform {
+
+namespace {
+
+bool missing(const Failure& failure) {
+    return failure.number() == errors::kFileNotFound || failure.number() == errors::kPathNotFound;
+}
+
+}  // namespace
+
+LayeredFiles::LayeredFiles(std::filesystem::path gameFolder, std::vector<std::filesystem::path> installed)
+    : game_(std::move(gameFolder)) {
+    for (std::filesystem::path& folder : installed) installed_.emplace_back(std::move(folder));
+}
+
+std::vector<std::uint8_t> LayeredFiles::readWhole(std::string_view name) {
+    try {
+        return game_.readWhole(name);
+    } catch (const Failure& inGame) {
+        if (!missing(inGame)) throw;
+        if (installed_.empty()) throw;
+        std::string lookedIn = game_.directory().string();
+        for (DirectoryFiles& folder : installed_) {
+            try {
+                return folder.readWhole(name);
+            } catch (const Failure& inFolder) {
+                if (!missing(inFolder)) throw;
+            }
+            lookedIn += (&folder == &installed_.back() ? " nor in " : ", ") + folder.directory().string();
+        }
+        throw Failure(inGame.number(), "\"" + std::string(name) + "\" is neither in " + lookedIn);
+    }
+}
+
+void LayeredFiles::writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
+    game_.writeWhole(name, bytes);
+}
+
+}  // namespace glacius::platform

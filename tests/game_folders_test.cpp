@@ -1,0 +1,169 @@
+// Where the game's files are: the layered game folder, and the choice of
+// folders from the environment.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <sstream>
+
+#include "app/game_folders.h"
+#include "platform/failure.h"
+#include "platform/layered_files.h"
+#include "test_support.h"
+
+namespace glacius {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Failure;
+using platform::LayeredFiles;
+
+void put(const fs::path& file, const std::string& text) {
+    fs::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+void putPictures(const fs::path& folder, const std::string& text = "picture") {
+    for (const char* name : app::kPictureFiles) put(folder / name, text);
+}
+
+TEST(LayeredFiles, TheGameFolderWinsAndWritesGoOnlyThere) {
+    testing::TemporaryDirectory dir;
+    const fs::path game = dir.path() / "game", share = dir.path() / "share";
+    put(share / "pingplay.pix", "installed play");
+    put(share / "pingtitl.pix", "installed title");
+    put(game / "pingtitl.pix", "own title");
+    LayeredFiles files(game, {share});
+
+    EXPECT_EQ(files.readText("pingtitl.pix"), "own title");
+    EXPECT_EQ(files.readText("pingplay.pix"), "installed play");
+    files.writeText("glacius.hgh", "1048\r\n\"ABC\"\r\n");
+    EXPECT_EQ(files.readText("glacius.hgh"), "1048\r\n\"ABC\"\r\n");
+    EXPECT_TRUE(fs::exists(game / "glacius.hgh"));
+    EXPECT_FALSE(fs::exists(share / "glacius.hgh"));
+}
+
+TEST(LayeredFiles, FailuresKeepTheGamesNumbers) {
+    testing::TemporaryDirectory dir;
+    const fs::path game = dir.path() / "game", share = dir.path() / "share";
+    fs::create_directories(game / "pingplay.pix");  // there, but not a file
+    put(share / "pingplay.pix", "installed play");
+    fs::create_directories(share / "pingfrom.pix");
+    LayeredFiles files(game, {share});
+    LayeredFiles noGameFolder(dir.path() / "gone", {share});
+
+    struct Case {
+        LayeredFiles* files;
+        const char* name;
+        int number;
+        const char* report;  // a part of the report
+    };
+    const Case cases[] = {
+        // Missing everywhere: as missing from the game folder, naming both.
+        {&files, "glacius.hgh", platform::errors::kFileNotFound, "neither in "},
+        // The player's broken copy is reported, not replaced by the installed one.
+        {&files, "pingplay.pix", platform::errors::kPathFileAccess, "pingplay.pix"},
+        // An installed file that cannot be read is reported too.
+        {&files, "pingfrom.pix", platform::errors::kPathFileAccess, "share/pingfrom.pix"},
+        {&noGameFolder, "glacius.hgh", platform::errors::kPathNotFound, "gone nor in "},
+    };
+    for (const Case& c : cases) {
+        try {
+            c.files->readWhole(c.name);
+            ADD_FAILURE() << c.name << " was read";
+        } catch (const Failure& e) {
+            EXPECT_EQ(e.number(), c.number) << c.name;
+            EXPECT_NE(std::string(e.what()).find(c.report), std::string::npos) << e.what();
+        }
+    }
+    EXPECT_EQ(noGameFolder.readText("pingplay.pix"), "installed play");
+}
+
+TEST(GameFolders, TheCurrentFolderWithAllSixPicturesKeepsEverything) {
+    testing::TemporaryDirectory dir;
+    const fs::path here = dir.path() / "here", share = dir.path() / "share";
+    putPictures(here);
+    putPictures(share);
+    app::FolderEnvironment environment{here, dir.path().string() + "/data", "/home/someone", {share}};
+
+    const app::GameFolders local = app::chooseGameFolders(environment);
+    EXPECT_TRUE(local.inCurrentFolder);
+    EXPECT_EQ(local.game, here);
+    EXPECT_EQ(local.pictures, std::nullopt);
+
+    // One picture short: the installed rule.
+    fs::remove(here / "pingwale.pix");
+    const app::GameFolders installed = app::chooseGameFolders(environment);
+    EXPECT_FALSE(installed.inCurrentFolder);
+    EXPECT_EQ(installed.game, dir.path() / "data/glacius");
+    EXPECT_EQ(installed.pictures, share);
+}
+
+TEST(GameFolders, TheGameFolderComesFromXdgDataHomeThenHome) {
+    struct Case {
+        std::optional<std::string> xdg;
+        std::optional<std::string> home;
+        std::optional<std::string> game;  // none: no folder to use
+    };
+    const Case cases[] = {
+        {"/x/data", "/home/p", "/x/data/glacius"},
+        {"/x/data/", "/home/p", "/x/data/glacius"},
+        {std::nullopt, "/home/p", "/home/p/.local/share/glacius"},
+        {"", "/home/p", "/home/p/.local/share/glacius"},          // empty: unset
+        {"rel/data", "/home/p", "/home/p/.local/share/glacius"},  // relative: ignored
+        {std::nullopt, std::nullopt, std::nullopt},
+        {"rel/data", "rel/home", std::nullopt},
+    };
+    testing::TemporaryDirectory dir;
+    for (const Case& c : cases) {
+        const app::FolderEnvironment environment{dir.path(), c.xdg, c.home, {}};
+        if (!c.game) {
+            EXPECT_THROW(app::chooseGameFolders(environment), std::runtime_error);
+            continue;
+        }
+        const app::GameFolders folders = app::chooseGameFolders(environment);
+        EXPECT_EQ(folders.game, fs::path(*c.game)) << c.xdg.value_or("(unset)");
+        EXPECT_EQ(folders.pictures, std::nullopt);  // none installed
+    }
+}
+
+TEST(GameFolders, ThePicturesComeFromTheFirstShareFolderThatHoldsThemAll) {
+    testing::TemporaryDirectory dir;
+    const fs::path partial = dir.path() / "partial", first = dir.path() / "first", second = dir.path() / "second";
+    putPictures(partial);
+    fs::remove(partial / "pingmove.pix");
+    putPictures(first);
+    putPictures(second);
+    const app::FolderEnvironment environment{dir.path(), std::nullopt, "/home/p", {partial, first, second}};
+    EXPECT_EQ(app::chooseGameFolders(environment).pictures, first);
+
+    std::ostringstream where;
+    app::describeGameFolders(app::chooseGameFolders(environment), environment, where);
+    EXPECT_EQ(where.str(),
+              "game folder: /home/p/.local/share/glacius (glacius.hgh, and any picture of your own)\n"
+              "pictures:    " +
+                  first.string() + "\n");
+}
+
+TEST(GameFolders, TheGameFolderIsMadeForThePlayerOnly) {
+    testing::TemporaryDirectory dir;
+    app::GameFolders folders;
+    folders.game = dir.path() / "data/glacius";
+    app::makeGameFolder(folders);
+    app::makeGameFolder(folders);  // already there: fine
+    struct stat info {};
+    ASSERT_EQ(::stat(folders.game.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 0777, 0700U);
+
+    put(dir.path() / "file", "");
+    folders.game = dir.path() / "file/glacius";
+    EXPECT_THROW(app::makeGameFolder(folders), std::runtime_error);
+    folders.game = dir.path() / "file";
+    EXPECT_THROW(app::makeGameFolder(folders), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace glacius
