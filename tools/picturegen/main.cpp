@@ -1,9 +1,11 @@
 // picturegen: draws the game's six picture files from our own art.
 //
 //   picturegen --art DIR --out DIR [--preview DIR]
+//   picturegen --art DIR --icons DIR
 //
 // --preview also writes every picture and a contact sheet of all sprites as
-// PNG files at 4x, in the game palette, for review.
+// PNG files at 4x, in the game palette, for review. --icons writes the
+// program's icon in the sizes of the desktop's icon theme.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -13,6 +15,7 @@
 #include <vector>
 
 #include "canvas.h"
+#include "icons.h"
 #include "pictures.h"
 #include "platform/host/png_writer.h"
 
@@ -107,7 +110,8 @@ platform::RgbImage contactSheet(const std::vector<Canvas>& canvases) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path artDir, outDir, previewDir;
+    std::filesystem::path artDir, outDir, previewDir, iconDir;
+    const char* const usage = "usage: picturegen --art DIR (--out DIR [--preview DIR] | --icons DIR)\n";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 < argc && a == "--art")
@@ -116,16 +120,22 @@ int main(int argc, char** argv) {
             outDir = argv[++i];
         else if (i + 1 < argc && a == "--preview")
             previewDir = argv[++i];
+        else if (i + 1 < argc && a == "--icons")
+            iconDir = argv[++i];
         else {
-            std::cerr << "usage: picturegen --art DIR --out DIR [--preview DIR]\n";
+            std::cerr << usage;
             return 2;
         }
     }
-    if (artDir.empty() || outDir.empty()) {
-        std::cerr << "usage: picturegen --art DIR --out DIR [--preview DIR]\n";
+    if (artDir.empty() || outDir.empty() == iconDir.empty() || (!previewDir.empty() && outDir.empty())) {
+        std::cerr << usage;
         return 2;
     }
     try {
+        if (!iconDir.empty()) {
+            writeIcons(artDir, iconDir);
+            return 0;
+        }
         std::vector<Canvas> canvases(std::size(kRecipes));
         for (std::size_t i = 0; i < std::size(kRecipes); ++i) {
             // The move sheet comes first; the others may copy its sprites.
