@@ -6,7 +6,7 @@
 
 namespace glacius::app {
 
-const char* const kVersion = "glacius 0.1.0";
+const char* const kVersion = "glacius " GLACIUS_VERSION;
 
 const char* const kUsage =
     "Usage: glacius [OPTION]...\n"
