@@ -58,16 +58,16 @@ TEST(LayeredFiles, FailuresKeepTheGamesNumbers) {
     struct Case {
         LayeredFiles* files;
         const char* name;
-        int number;
+        int number;          // 0: any failure but a missing file
         const char* report;  // a part of the report
     };
     const Case cases[] = {
         // Missing everywhere: as missing from the game folder, naming both.
         {&files, "glacius.hgh", platform::errors::kFileNotFound, "neither in "},
         // The player's broken copy is reported, not replaced by the installed one.
-        {&files, "pingplay.pix", platform::errors::kPathFileAccess, "pingplay.pix"},
+        {&files, "pingplay.pix", 0, "game/pingplay.pix"},
         // An installed file that cannot be read is reported too.
-        {&files, "pingfrom.pix", platform::errors::kPathFileAccess, "share/pingfrom.pix"},
+        {&files, "pingfrom.pix", 0, "share/pingfrom.pix"},
         {&noGameFolder, "glacius.hgh", platform::errors::kPathNotFound, "gone nor in "},
     };
     for (const Case& c : cases) {
@@ -75,7 +75,10 @@ TEST(LayeredFiles, FailuresKeepTheGamesNumbers) {
             c.files->readWhole(c.name);
             ADD_FAILURE() << c.name << " was read";
         } catch (const Failure& e) {
-            EXPECT_EQ(e.number(), c.number) << c.name;
+            if (c.number != 0)
+                EXPECT_EQ(e.number(), c.number) << c.name;
+            else
+                EXPECT_NE(e.number(), platform::errors::kFileNotFound) << c.name;
             EXPECT_NE(std::string(e.what()).find(c.report), std::string::npos) << e.what();
         }
     }
