@@ -12,14 +12,18 @@ export DEB_BUILD_MAINT_OPTIONS=hardening=+all
 # -fno-ident: no compiler banner in the program (a section nobody reads).
 cxxflags="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS) -fno-ident"
 ldflags="$(dpkg-buildflags --get LDFLAGS)"
-cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="$cxxflags" -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_INSTALL_PREFIX=/usr \
-    -DCMAKE_INSTALL_BINDIR=games -DGLACIUS_TESTS=OFF >/dev/null
+cmake -S . -B build-package -DCMAKE_BUILD_TYPE=None -DCMAKE_CXX_FLAGS="$cxxflags" \
+    -DCMAKE_EXE_LINKER_FLAGS="$ldflags" -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games \
+    -DGLACIUS_TESTS=OFF >/dev/null
 cmake --build build-package -j "$(nproc)"
 rm -rf build-package/cpack
 (cd build-package && cpack -G DEB -B cpack >/dev/null)
 mkdir -p build
 deb="$(basename build-package/cpack/glacius_*.deb)"
 cp "build-package/cpack/$deb" "build/$deb"
+version="$(dpkg-deb -f "build/$deb" Version)"
+[ "$(build-package/glacius --version)" = "glacius $version" ] ||
+    { echo "glacius: the package is $version, the program says $(build-package/glacius --version)" >&2; exit 1; }
 echo "glacius: built build/$deb"
 lintian --fail-on error --info "build/$deb"
 
