@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/costs.h"
+#include "platform/failure.h"
 #include "platform/keyboard.h"
 #include "test_support.h"
 
@@ -150,6 +151,72 @@ TEST(KeyTraps, ModifiersMakeNoDifferenceAndOtherKeysAreNotTrapped) {
     EXPECT_EQ(runs, 1);
     EXPECT_EQ(keyboard.readKey(), "P");
     EXPECT_EQ(keyboard.readKey(), (std::string{'\0', static_cast<char>(scan::kLeft)}));
+}
+
+}  // namespace
+}  // namespace glacius::platform
+
+namespace glacius::platform {
+namespace {
+
+// The routine runs once the operation that received the press has acted:
+// what a test decided has been done by then.
+TEST(KeyTraps, ARoutineRunsWhenTheOperationThatReceivedItsPressHasActed) {
+    TrapRig t({keyAt(0.05, KeyStroke::extended(scan::kF10))});
+    Screen& screen = t.rig.machine.screen();
+    screen.setGraphicsMode();
+    int seen = -1;
+    t.keyboard().bindTrap(TrapKey::F10, [&] { seen = screen.display().pixel(0, 0); });
+    t.keyboard().setTrap(TrapKey::F10, true);
+    int colour = 0;
+    while (seen < 0) screen.setPixel(0, 0, colour = (colour + 1) % 4);
+    EXPECT_EQ(seen, colour);  // the colour of the pixel set by the operation that received the press
+}
+
+// A press that comes while a tune is heard runs its routine as the tune
+// ends, before the next operation; a press received by an operation that
+// fails waits for the next boundary.
+TEST(KeyTraps, ATuneRunsTheRoutineAtItsEndAndAFailedOperationRunsNone) {
+    TrapRig t({keyAt(0.1, KeyStroke::extended(scan::kF10)), keyAt(1.0, KeyStroke::extended(scan::kF10))});
+    t.keyboard().setTrap(TrapKey::F10, true);
+    t.rig.machine.speaker().play("t120l4c");  // half a second
+    ASSERT_EQ(t.ran.size(), 1U);
+    EXPECT_EQ(t.ran[0].second, t.rig.machine.now());
+
+    t.rig.machine.pause(100);  // to 1.0 s and a bit: the second press is taken by the last step
+    const Nanos afterPause = t.rig.machine.now();
+    ASSERT_EQ(t.ran.size(), 2U);
+    EXPECT_LE(t.ran[1].second, afterPause);
+
+    TrapRig f({keyAt(0.0, KeyStroke::extended(scan::kF10))});
+    f.keyboard().setTrap(TrapKey::F10, true);
+    EXPECT_THROW(f.rig.machine.speaker().tone(10.0, 1.0), Failure);
+    EXPECT_TRUE(f.ran.empty());
+    f.rig.machine.pause(1);
+    EXPECT_EQ(f.ran.size(), 1U);
+}
+
+// A step of several operations runs no routine inside it; the routine runs
+// once the step is over, and a press remembered while a routine ran runs
+// it again as soon as it has returned.
+TEST(KeyTraps, AStepOfSeveralOperationsRunsItsRoutinesAtItsEnd) {
+    TrapRig t({keyAt(0.0, KeyStroke::extended(scan::kF10))});
+    t.keyboard().setTrap(TrapKey::F10, true);
+    Nanos stepEnd = 0;
+    t.rig.machine.asOneStep([&] {
+        t.rig.machine.pause(10);
+        EXPECT_TRUE(t.ran.empty());
+        stepEnd = t.rig.machine.now();
+    });
+    ASSERT_EQ(t.ran.size(), 1U);
+    EXPECT_EQ(t.ran[0].second, stepEnd);
+
+    TrapRig r({keyAt(0.001, KeyStroke::extended(scan::kUp)), keyAt(0.02, KeyStroke::extended(scan::kUp))});
+    r.upRoutineSteps = 20;
+    r.keyboard().setTrap(TrapKey::Up, true);
+    r.rig.machine.pause(1);
+    ASSERT_EQ(r.count(TrapKey::Up), 2);
+    EXPECT_EQ(r.ran[1].second - r.ran[0].second, 20 * costs::kCountingStep);
 }
 
 }  // namespace

@@ -8,22 +8,30 @@
 #include <string>
 #include <vector>
 
+#include "platform/costs.h"
 #include "platform/failure.h"
 
 namespace glacius::platform {
 namespace {
 
-// A gate that counts the operations that begin on it.
+// A gate that counts the operations that begin and end on it, and keeps the
+// time of the last end (when key traps would run).
 class RecordingGate final : public OperationGate {
 public:
     void beginOperation(Nanos cost) override {
         ++operations;
         now_ += cost;
     }
+    void endOperation() override {
+        ++ended;
+        lastEnd = now_;
+    }
     void waitWithin(Nanos duration) override { now_ += duration; }
     Nanos now() const override { return now_; }
 
     int operations = 0;
+    int ended = 0;
+    Nanos lastEnd = -1;
 
 private:
     Nanos now_ = 0;
@@ -121,6 +129,7 @@ TEST(Speaker, AnythingElseInAStringIsAnIllegalFunctionCallAndPlaysNothing) {
         }
         EXPECT_EQ(rig.speaker.state(), before) << bad;
         EXPECT_EQ(rig.record.entries.size(), entries) << bad;
+        EXPECT_EQ(rig.gate.ended, 1) << bad;  // the failed play never reaches its end: no trap runs after it
     }
 }
 
@@ -147,13 +156,16 @@ TEST(Speaker, AForegroundPlayReturnsWhenItsLastNoteHasBeenHeardAndIsOneOperation
     const Nanos heard = timeOfSample(rig.record.entries.back().end);
     EXPECT_GE(rig.gate.now(), heard);
     EXPECT_LT(rig.gate.now(), heard + microseconds(1));
+    // It ends, and a trap may run, only once the last note has been heard.
+    EXPECT_EQ(rig.gate.ended, 1);
+    EXPECT_EQ(rig.gate.lastEnd, rig.gate.now());
 }
 
 TEST(Speaker, TheThirtyThirdToneWaitsUntilTheFirstHasEnded) {
     Rig rig;
     for (int i = 0; i < 32; ++i) rig.speaker.tone(1000 + 10 * i, 1.0);
     // Thirty-two tones are queued at once: only the operations took time.
-    EXPECT_EQ(rig.gate.now(), 32 * microseconds(250));
+    EXPECT_EQ(rig.gate.now(), 32 * costs::kOperation);
     EXPECT_EQ(rig.speaker.waiting(), 32U);
     const SoundEntry first = rig.record.entries.front();
     rig.speaker.tone(2000, 1.0);
@@ -198,6 +210,7 @@ TEST(Speaker, BadTonesAreIllegalFunctionCalls) {
             EXPECT_EQ(failure.number(), errors::kIllegalFunctionCall);
         }
         EXPECT_TRUE(rig.record.entries.empty());
+        EXPECT_EQ(rig.gate.ended, 0);
     }
 }
 
@@ -225,7 +238,8 @@ TEST(Speaker, DurationZeroWithNothingSoundingDoesNothing) {
     rig.speaker.tone(37, 0);
     EXPECT_TRUE(rig.record.stops.empty());
     EXPECT_EQ(rig.speaker.counts().silentTones, 2);
-    EXPECT_EQ(rig.gate.now(), 3 * microseconds(250) + milliseconds(10));
+    EXPECT_EQ(rig.gate.now(), 3 * costs::kOperation + milliseconds(10));
+    EXPECT_EQ(rig.gate.ended, 3);
 }
 
 // Entries of one string lie back to back; the whole string is as long as
@@ -269,6 +283,7 @@ TEST(Speaker, FinishLetsQueuedTonesEndThenSwitchesOff) {
     EXPECT_EQ(rig.speaker.waiting(), 0U);
     ASSERT_EQ(rig.record.stops.size(), 1U);
     EXPECT_EQ(rig.gate.operations, 3);  // no operation of its own: no trap runs at the end
+    EXPECT_EQ(rig.gate.ended, 3);
 }
 
 TEST(Speaker, SampleAndTimeConversionsAreExact) {

@@ -67,11 +67,16 @@ void requestTones(Game& game, const ToneRun& run, double ticks) {
 }
 
 // With the sound on, the run sounds; with it off the same frequencies are
-// requested with no duration. The two tests are made one after the other, so
-// a run that F10 switched off half way is followed by its silent twin.
+// requested with no duration. Each test and the run it decides are one step,
+// and the two are made one after the other, so a run that F10 switched off
+// while it was requested is followed by its silent twin, which cuts it.
 void toneRunOrSilence(Game& game, const ToneRun& run) {
-    if (game.state.soundOn == 1) requestTones(game, run, run.ticks);
-    if (game.state.soundOn == 0) requestTones(game, run, 0.0);
+    game.machine.asOneStep([&] {
+        if (game.state.soundOn == 1) requestTones(game, run, run.ticks);
+    });
+    game.machine.asOneStep([&] {
+        if (game.state.soundOn == 0) requestTones(game, run, 0.0);
+    });
 }
 
 }  // namespace
@@ -90,9 +95,12 @@ void jackpotAnimation(Game& game) {
 }
 
 void sevensAnimation(Game& game) {
-    // With the sound off the frames start at once.
-    if (game.state.soundOn == 1)
-        for (int run = 1; run <= 3; ++run) requestTones(game, kSevensRun, kSevensRun.ticks);
+    // With the sound off the frames start at once. The test and the three
+    // runs it decides are one step.
+    game.machine.asOneStep([&game] {
+        if (game.state.soundOn == 1)
+            for (int run = 1; run <= 3; ++run) requestTones(game, kSevensRun, kSevensRun.ticks);
+    });
     for (int round = 1; round <= kSevensRounds; ++round) {
         for (const SpriteName frame : kSevensFrames) {
             game.sprites.draw(frame, kSevensX, kSevensY);

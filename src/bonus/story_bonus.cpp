@@ -85,9 +85,14 @@ void storyEnding(Game& game) {
     // sprites are not cut again, so they stay those of the game's entry.
     showPicture(game.machine, "pingplay.pix");
     s.score += kStoryPoints;
-    game.sprites.draw(s.soundOn == 0 ? SpriteName::soundIconOff : SpriteName::soundIconOn, kSoundIconX, kSoundIconY);
-    s.tuneStep = 0;  // the title tune starts from its first note next time
-    s.screenId = 0;
+    // One step: F10 acts before the icon is chosen or after the machine
+    // screen is the switch's screen again, where it draws its own icon.
+    game.machine.asOneStep([&] {
+        game.sprites.draw(s.soundOn == 0 ? SpriteName::soundIconOff : SpriteName::soundIconOn, kSoundIconX,
+                          kSoundIconY);
+        s.tuneStep = 0;  // the title tune starts from its first note next time
+        s.screenId = 0;
+    });
     s.reel1 = 0;
     s.reel2 = 0;
     s.reel3 = 2;

@@ -52,6 +52,8 @@ void gambleFlicker(Game& game);
 
 // The coin row.
 void coinRowFlash(Game& game);
+// The four rising tones of a coin, when the sound is on.
+void coinTones(Game& game);
 void takeOneCoin(Game& game);
 // Takes three coins and returns true, or shows the low-coins warning and
 // returns false when fewer than three are left.

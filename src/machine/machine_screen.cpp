@@ -50,10 +50,18 @@ void setTraps(Game& game, std::initializer_list<platform::TrapKey> keys, bool on
 void coinRowFlash(Game& game) {
     for (int coinX = kFirstCoinX; coinX <= kLastCoinX; coinX += kCoinPitch) {
         game.sprites.draw(SpriteName::coin, coinX, kCoinRowY, platform::DrawAction::Xor);
-        if (game.state.soundOn == 1)
-            for (const double frequency : {1000.0, 1500.0, 2000.0, 2500.0}) game.machine.speaker().tone(frequency, 0.1);
+        coinTones(game);
         game.sprites.draw(SpriteName::coin, coinX, kCoinRowY, platform::DrawAction::Xor);
     }
+}
+
+// The four tones and the test that decides them are one step: F10 acts
+// before the test or after the fourth tone, never between two of them.
+void coinTones(Game& game) {
+    game.machine.asOneStep([&game] {
+        if (game.state.soundOn == 1)
+            for (const double frequency : {1000.0, 1500.0, 2000.0, 2500.0}) game.machine.speaker().tone(frequency, 0.1);
+    });
 }
 
 }  // namespace slot

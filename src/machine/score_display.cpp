@@ -48,8 +48,7 @@ void creditPayout(Game& game) {
     GameState& s = game.state;
     if (s.payoutTarget >= kLastCoinX) s.payoutTarget = kLastCoinX;
     for (int x = s.coinRowEnd; x <= s.payoutTarget; x += kCoinPitch) {
-        if (s.soundOn == 1)
-            for (const double frequency : {1000.0, 1500.0, 2000.0, 2500.0}) game.machine.speaker().tone(frequency, 0.1);
+        coinTones(game);
         game.sprites.draw(SpriteName::coin, x, kCoinRowY);
     }
     s.coinRowEnd = s.payoutTarget + kCoinPitch;

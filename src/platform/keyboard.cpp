@@ -37,7 +37,9 @@ std::string Keyboard::takeKey() {
 
 std::string Keyboard::readKey() {
     gate_.beginOperation(costs::kOperation);
-    return takeKey();
+    std::string key = takeKey();
+    gate_.endOperation();
+    return key;
 }
 
 void Keyboard::discardKeys() {
@@ -48,6 +50,7 @@ void Keyboard::discardKeys() {
 void Keyboard::emptyBuffer() {
     gate_.beginOperation(costs::kOperation);
     buffer_.clear();
+    gate_.endOperation();
 }
 
 void Keyboard::bindTrap(TrapKey key, std::function<void()> routine) { traps_[index(key)].routine = std::move(routine); }
@@ -59,15 +62,21 @@ void Keyboard::setTrap(TrapKey key, bool on) {
 }
 
 void Keyboard::runPendingTraps() {
-    for (Trap& trap : traps_) {
-        if (!trap.pending || !trap.on || trap.running || !trap.routine) continue;
-        trap.pending = false;
-        trap.running = true;
-        struct Finish {
-            Trap& t;
-            ~Finish() { t.running = false; }
-        } finish{trap};
-        trap.routine();
+    // A press remembered while its routine ran runs it again as soon as it
+    // has returned: still between the same two steps.
+    for (bool ran = true; ran;) {
+        ran = false;
+        for (Trap& trap : traps_) {
+            if (!trap.pending || !trap.on || trap.running || !trap.routine) continue;
+            trap.pending = false;
+            trap.running = true;
+            struct Finish {
+                Trap& t;
+                ~Finish() { t.running = false; }
+            } finish{trap};
+            trap.routine();
+            ran = true;
+        }
     }
 }
 

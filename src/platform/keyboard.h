@@ -3,8 +3,9 @@
 // A host reports key presses; the keyboard turns a press of a trapped key
 // whose trap is on into a pending trap, and every other press into a buffer
 // entry: one character, or code 0 and the scan code for a key that has no
-// character. Pending traps run at the start of the next platform operation
-// (the gate calls runPendingTraps), never inside one.
+// character. Pending traps run at the end of the platform operation that
+// received their press, once it has acted (the gate calls runPendingTraps),
+// never inside one.
 #pragma once
 
 #include <array>
@@ -88,9 +89,9 @@ public:
 
     // --- For the gate: runs the routine of every trap that is on, has a press
     // waiting and is not already running. A press that arrives while its
-    // routine runs is remembered (one at most) and runs it again at the next
-    // boundary. Another trap's routine may run inside a routine, at one of
-    // its operations.
+    // routine runs is remembered (one at most) and runs it again once it has
+    // returned. Another trap's routine may run inside a routine, at the end
+    // of one of its operations.
     void runPendingTraps();
 
     std::size_t waiting() const { return buffer_.size(); }

@@ -8,13 +8,23 @@ Machine::Machine(Clock& clock, InputSource& input, Files& files)
     : clock_(clock), input_(input), files_(files), screen_(*this), keyboard_(*this), speaker_(*this) {}
 
 void Machine::pause(int steps) {
-    for (int i = 0; i < steps; ++i) beginOperation(costs::kCountingStep);
+    for (int i = 0; i < steps; ++i) {
+        beginOperation(costs::kCountingStep);
+        endOperation();
+    }
 }
 
 void Machine::beginOperation(Nanos cost) {
     clock_.advance(cost);
-    input_.deliverInput(keyboard_, clock_.now());
-    keyboard_.runPendingTraps();
+    actedFrom_ = clock_.now();
+    input_.deliverInput(keyboard_, actedFrom_);
+}
+
+void Machine::endOperation() {
+    // Only an operation that waited (a tune, a tone waiting for room) has
+    // keys that came while it acted.
+    if (clock_.now() != actedFrom_) input_.deliverWaited(keyboard_, clock_.now());
+    if (stepDepth_ == 0) keyboard_.runPendingTraps();
 }
 
 }  // namespace glacius::platform

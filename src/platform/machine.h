@@ -17,8 +17,17 @@ namespace glacius::platform {
 class InputSource {
 public:
     virtual ~InputSource() = default;
-    // Hands the keyboard every key event that is due at `now`.
+    // Hands the keyboard every key event that is due at `now`: at the start
+    // of every operation.
     virtual void deliverInput(Keyboard& keyboard, Nanos now) = 0;
+    // The same at the end of an operation that waited (a tune being heard),
+    // so that a key trap pressed meanwhile runs as soon as it has ended. A
+    // source that follows the operations rather than the time has nothing
+    // new to hand over then.
+    virtual void deliverWaited(Keyboard& keyboard, Nanos now) {
+        (void)keyboard;
+        (void)now;
+    }
 };
 
 // No keys at all.
@@ -45,15 +54,38 @@ public:
     // own, so a key trap can run between two steps.
     void pause(int steps);
 
+    // Runs `body`, a statement made of several operations (a test and the
+    // tones it decides, say), as one step of the program: no trap routine
+    // runs at the ends of its operations; those that came due run once the
+    // whole step has acted. A step that fails runs none.
+    template <class Body>
+    void asOneStep(Body&& body) {
+        {
+            const Hold hold{stepDepth_};
+            body();
+        }
+        if (stepDepth_ == 0) keyboard_.runPendingTraps();
+    }
+
     TimeOfDay timeOfDay() const { return clock_.timeOfDay(); }
 
-    // The gate: the cost passes, the key events due by then arrive, then the
-    // key traps that wait run.
+    // The gate: at the start the cost passes and the key events due by then
+    // arrive; at the end those that came meanwhile arrive and the key traps
+    // that wait run.
     void beginOperation(Nanos cost) override;
+    void endOperation() override;
     void waitWithin(Nanos duration) override { clock_.advance(duration); }
     Nanos now() const override { return clock_.now(); }
 
 private:
+    struct Hold {
+        explicit Hold(int& depth) : depth_(depth) { ++depth_; }
+        ~Hold() { --depth_; }
+        Hold(const Hold&) = delete;
+        Hold& operator=(const Hold&) = delete;
+        int& depth_;
+    };
+
     Clock& clock_;
     InputSource& input_;
     Files& files_;
@@ -61,6 +93,8 @@ private:
     Keyboard keyboard_;
     Random random_;
     Speaker speaker_;
+    Nanos actedFrom_ = 0;  // the clock when the last operation began to act
+    int stepDepth_ = 0;    // steps of several operations now running
 };
 
 }  // namespace glacius::platform

@@ -1,9 +1,15 @@
-// The boundary between two platform operations. Every screen, keyboard and
-// sound operation starts by passing through the gate: its modelled cost
-// passes on the clock, the host hands over the key events that are due, and
-// key-trap routines that are waiting run. That is what "between two steps of
-// the main flow" means on this machine: a trap routine never runs inside an
-// operation.
+// The boundary between two steps of the program. Every screen, keyboard and
+// sound operation passes through the gate twice:
+//  - at its start, its modelled cost passes on the clock and the host hands
+//    over the key events that are due, so a read sees every key pressed
+//    before it;
+//  - at its end, once it has acted, the key events that came while it waited
+//    (a tune being heard) arrive, and the key-trap routines that are due run.
+// That is what "between two steps of the main flow" means on this machine:
+// a trap routine never runs inside an operation, and never between a test of
+// the program's state and the operation that the test decides. An operation
+// that fails never reaches its end: its trap routines wait for the next
+// boundary.
 #pragma once
 
 #include "platform/time.h"
@@ -17,6 +23,9 @@ public:
     // The start of an operation that takes `cost`.
     virtual void beginOperation(Nanos cost) = 0;
 
+    // The end of the operation begun last: it has acted.
+    virtual void endOperation() = 0;
+
     // Time passing inside an operation (a tune being heard, a tone waiting
     // for room in the queue): no boundary, no trap.
     virtual void waitWithin(Nanos duration) = 0;
@@ -29,6 +38,7 @@ public:
 class CountingGate final : public OperationGate {
 public:
     void beginOperation(Nanos cost) override { now_ += cost; }
+    void endOperation() override {}
     void waitWithin(Nanos duration) override { now_ += duration; }
     Nanos now() const override { return now_; }
 

@@ -21,83 +21,100 @@ Nanos areaCost(int x1, int y1, int x2, int y2) {
 void Screen::setGraphicsMode(bool colour) {
     gate_.beginOperation(costs::kSetMode);
     display_.setGraphicsMode(colour);
+    gate_.endOperation();
 }
 
 void Screen::setTextMode(int columns) {
     gate_.beginOperation(costs::kSetMode);
     display_.setTextMode(columns);
+    gate_.endOperation();
 }
 
 void Screen::writeModeControl(std::uint8_t value) {
     gate_.beginOperation(costs::kOperation);
     display_.writeModeControl(value);
+    gate_.endOperation();
 }
 
 void Screen::selectPalette(int palette) {
     gate_.beginOperation(costs::kOperation);
     display_.selectPalette(palette);
+    gate_.endOperation();
 }
 
 void Screen::clear() {
     gate_.beginOperation(costs::kClearScreen);
     display_.clear();
+    gate_.endOperation();
 }
 
 void Screen::setPixel(int x, int y, int colour) {
     gate_.beginOperation(costs::kOperation + costs::kPerPixel);
     display_.setPixel(x, y, colour);
+    gate_.endOperation();
 }
 
 void Screen::fillBox(int x1, int y1, int x2, int y2, int colour) {
     gate_.beginOperation(areaCost(x1, y1, x2, y2));
     display_.fillBox(x1, y1, x2, y2, colour);
+    gate_.endOperation();
 }
 
 Sprite Screen::cut(int x1, int y1, int x2, int y2) {
     gate_.beginOperation(areaCost(x1, y1, x2, y2));
-    return display_.cut(x1, y1, x2, y2);
+    Sprite sprite = display_.cut(x1, y1, x2, y2);
+    gate_.endOperation();
+    return sprite;
 }
 
 void Screen::draw(const Sprite& sprite, int x, int y, DrawAction action) {
     gate_.beginOperation(costs::kOperation +
                          static_cast<Nanos>(sprite.width) * static_cast<Nanos>(sprite.height) * costs::kPerPixel);
     display_.draw(sprite, x, y, action);
+    gate_.endOperation();
 }
 
 void Screen::writeVideoMemory(std::span<const std::uint8_t> bytes) {
     const auto n = static_cast<Nanos>(std::min(bytes.size(), Display::kVideoMemorySize));
     gate_.beginOperation(costs::kOperation + n * costs::kPerVideoByte);
     display_.writeVideoMemory(bytes);
+    gate_.endOperation();
 }
 
 void Screen::locate(int row, int column) {
     gate_.beginOperation(costs::kOperation);
     display_.locate(row, column);
+    gate_.endOperation();
 }
 
 void Screen::locateColumn(int column) {
     gate_.beginOperation(costs::kOperation);
     display_.locateColumn(column);
+    gate_.endOperation();
 }
 
 void Screen::locateRow(int row) {
     gate_.beginOperation(costs::kOperation);
     display_.locateRow(row);
+    gate_.endOperation();
 }
 
 void Screen::setTextColour(int foreground, std::optional<int> background, std::optional<int> border) {
     gate_.beginOperation(costs::kOperation);
     display_.setTextColour(foreground, background, border);
+    gate_.endOperation();
 }
 
 void Screen::setCursorVisible(bool visible) {
     gate_.beginOperation(costs::kOperation);
     display_.setCursorVisible(visible);
+    gate_.endOperation();
 }
 
 void Screen::print(std::string_view text, bool lineEnd) {
     gate_.beginOperation(costs::kOperation + static_cast<Nanos>(text.size()) * costs::kPerCharacter);
     display_.print(text, lineEnd);
+    gate_.endOperation();
 }
 
 }  // namespace glacius::platform

@@ -153,10 +153,16 @@ void Speaker::play(std::string_view mml) {
         lay(rest ? SoundEntry::Kind::Rest : SoundEntry::Kind::Note, item.frequency, item.samples, item.soundFraction);
     }
     waitUntilHeard(queueEnd());
+    gate_.endOperation();
 }
 
 void Speaker::tone(double frequency, double ticks) {
     gate_.beginOperation(costs::kOperation);
+    queueTone(frequency, ticks);
+    gate_.endOperation();
+}
+
+void Speaker::queueTone(double frequency, double ticks) {
     // Written so that NaN fails too.
     if (!(frequency >= kLowestTone && frequency <= kHighestTone))
         throw Failure(errors::kIllegalFunctionCall,

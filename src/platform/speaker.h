@@ -133,7 +133,8 @@ public:
 
     // Plays an MML string in the foreground: one operation, which queues the
     // notes (waiting for room when the queue is full) and returns when the
-    // last entry of the queue has been heard. A string that only rests or
+    // last entry of the queue has been heard; a key trap pressed meanwhile
+    // runs after that. A string that only rests or
     // only changes the state still waits for the queue to empty. A bad string
     // throws Failure (illegal function call) and plays nothing.
     void play(std::string_view mml);
@@ -164,6 +165,7 @@ public:
     Samples queueEnd() const { return tailWhole_ + (tailFraction_ >= 0.5 ? 1 : 0); }
 
 private:
+    void queueTone(double frequency, double ticks);
     void lay(SoundEntry::Kind kind, double frequency, double samples, double soundFraction);
     void waitForRoom();
     void waitUntilHeard(Samples end);

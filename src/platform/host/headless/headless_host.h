@@ -43,6 +43,7 @@ public:
 
     // Presses every scripted key whose time has come, in script order.
     void deliverInput(Keyboard& keyboard, Nanos now) override;
+    void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
 
     // At the end of the run: says on stderr which screenshots were not taken.
     // Returns false when a screenshot could not be written or was not taken.

@@ -68,6 +68,7 @@ public:
     TimeOfDay timeOfDay() const override { return addToTimeOfDay(options_.startTime, machineTime_); }
 
     void deliverInput(Keyboard& keyboard, Nanos now) override;
+    void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
 
     // At the end of the run: reports the screenshots that were not taken or
     // could not be written. False if there were any.
