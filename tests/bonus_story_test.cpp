@@ -98,10 +98,13 @@ TEST(StoryBonus, FramesAndBannersOfTheTwoStories) {
 }
 
 // When the prompt showed, and how long it waited before the machine screen
-// began to load (the display goes off for it).
+// began to load (the display goes off for it), in steps of the wait: each is
+// a key read and a counting step.
 struct PromptWatch {
     std::optional<platform::Nanos> shown, ended;
-    double waitedSteps() const { return static_cast<double>(*ended - *shown) / static_cast<double>(kCountingStep); }
+    double waitedSteps() const {
+        return static_cast<double>(*ended - *shown) / static_cast<double>(kCountingStep + platform::costs::kOperation);
+    }
 };
 
 void watchPrompt(BonusRig& rig, PromptWatch& watch) {
@@ -143,7 +146,8 @@ TEST(StoryBonus, ThePromptWaitsForReturnOr2000Steps) {
                 keys.press(KeyStroke::ofCharacter('\r', platform::scan::kEnter));
                 typed = true;
             }
-            if (c.returnAtPrompt && !typedAtPrompt && watch.shown && now >= *watch.shown + 500 * kCountingStep) {
+            if (c.returnAtPrompt && !typedAtPrompt && watch.shown &&
+                now >= *watch.shown + 500 * (kCountingStep + platform::costs::kOperation)) {
                 keys.press(KeyStroke::ofCharacter('\r', platform::scan::kEnter));
                 typedAtPrompt = true;
             }

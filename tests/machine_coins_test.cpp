@@ -210,7 +210,8 @@ TEST(LeverPhase, SpaceChoosesByTheLeverPosition) {
 }
 
 // The second lever phase chooses with the key: Down arriving at the very
-// next operation after the Space moves the knob but not the choice.
+// next operation after the read that took the Space moves the knob but not
+// the choice.
 TEST(LeverPhase, TheSecondPhaseChoosesAtTheSpaceItReads) {
     MachineRig rig;
     rig.showPlayScreen();
@@ -218,15 +219,15 @@ TEST(LeverPhase, TheSecondPhaseChoosesAtTheSpaceItReads) {
     s.leverY = 49;
     s.coinRowEnd = 322;
     s.leverMode = 1;
-    int sinceSpace = -1;
+    bool spacePressed = false;
     rig.feeder.actions.push_back([&](platform::Keyboard& keys) {
-        if (sinceSpace < 0) {
+        if (!spacePressed) {
             if (!keys.trapOn(TrapKey::Up)) return false;
             keys.press(slot_testing::kSpace);
-            sinceSpace = 0;
+            spacePressed = true;
             return false;
         }
-        if (++sinceSpace < 3) return false;
+        if (keys.waiting() > 0) return false;  // the Space is not read yet
         keys.press(slot_testing::kDown);
         return true;
     });

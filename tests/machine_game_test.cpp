@@ -1,7 +1,8 @@
 // A whole game on the headless host, from the first coin to game over, with
 // a key script that takes turns of each kind: evaluate at once, hold two
-// reels, gamble the middle reel. Whatever the reels bring, the game must run
-// out of coins with the screen telling the same story as the state.
+// reels, gamble the middle reel. Whatever the reels bring, every turn scores
+// what the payout rules give for its reels, and the game must run out of
+// coins with the screen telling the same story as the state.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -20,6 +21,27 @@ using platform::headless::parseKeyScript;
 
 constexpr double kScriptStart = 200.0;  // seconds: well after the intro and the title reset
 constexpr double kTurnLength = 12.0;    // room for the longest animation of a win
+
+// The points a win evaluation adds for its reels, by the payout table: the
+// story first (0 0 2), then the first entry that matches, triples before
+// pairs and a pair only with the middle reel; the bar's 1000000 when a pair
+// or triple of 8 fills it.
+float payoutPoints(int r1, int r2, int r3, int barBefore, int storiesBefore) {
+    float points = 0.0F;
+    if (r1 == 0 && r2 == 0 && r3 == 2) {
+        if (storiesBefore < 2) points += 5000000.0F;
+        return points + 500.0F;  // then scored as the story left them: a pair of 0
+    }
+    // clang-format off
+    constexpr float kTriple[10] = {1000, 5000, 5000, 15000, 20000, 70000, 70000, 80000, 0, 250000};
+    constexpr float kPair[10]   = {500,  2500, 2500, 10000, 10000, 30000, 30000, 55000, 0, 100000};
+    // clang-format on
+    const auto barFull = [&](int growth) { return barBefore + growth >= 262 ? 1000000.0F : 0.0F; };
+    const auto d = static_cast<std::size_t>(r2);
+    if (r1 == r2 && r2 == r3) return r2 == 8 ? barFull(15) : kTriple[d];
+    if (r1 == r2 || r2 == r3) return r2 == 8 ? barFull(10) : kPair[d];
+    return 0.0F;
+}
 
 std::string gameScript(int turns) {
     // Keys of each kind of turn, in seconds from the turn's start.
@@ -66,6 +88,7 @@ TEST(MachineGame, PlaysFromTheFirstCoinUntilTheCoinsRunOut) {
 
     // The machine's places, as the dispatcher runs them, up to game over.
     int turns = 0;
+    int winningTurns = 0;
     std::array<platform::Sprite, 3> frameGround{};
     Place at = Place::MachineEntry;
     while (at != Place::GameOver) {
@@ -81,16 +104,23 @@ TEST(MachineGame, PlaysFromTheFirstCoinUntilTheCoinsRunOut) {
             case Place::SecondLeverPhase: at = secondLeverPhase(game); break;
             case Place::GamblePhase: at = gamblePhase(game); break;
             case Place::HoldPhase: at = holdPhase(game); break;
-            case Place::WinEvaluation:
+            case Place::WinEvaluation: {
                 ++turns;
+                const GameState& before = game.state;
+                const float expected = before.score + payoutPoints(before.reel1, before.reel2, before.reel3,
+                                                                   before.bonusBarX, before.storyCount);
+                winningTurns += expected > before.score ? 1 : 0;
                 at = winEvaluation(game);
+                EXPECT_EQ(game.state.score, expected) << "turn " << turns;
                 break;
+            }
             default: FAIL() << "left the machine for another place";
         }
     }
 
     const GameState& s = game.state;
     EXPECT_GT(turns, 8);
+    EXPECT_GT(winningTurns, 0);  // the scoring was checked on wins too
     EXPECT_EQ(s.coinRowEnd, 72);
     // 25 coins taken and every coin won put back: the row on the screen is empty.
     EXPECT_EQ(slot_testing::coinRowShown(game), 72);

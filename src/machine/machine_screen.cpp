@@ -7,6 +7,12 @@ namespace glacius {
 
 using namespace slot;
 
+namespace {
+
+constexpr int kLampFlickerStatements = 5;
+
+}  // namespace
+
 Place machineEntry(Game& game) {
     GameState& s = game.state;
     // Loaded with the display off, so the picture never shows half drawn.
@@ -21,10 +27,14 @@ Place machineEntry(Game& game) {
     return Place::StartPhase;
 }
 
+// Every pass of a machine waiting loop calls it: the call, the roll, its two
+// tests and the return are the interpreter's statements like any drawing, so
+// a pass that draws nothing still takes its time.
 void lampFlicker(Game& game) {
     GameState& s = game.state;
     platform::Screen& screen = game.machine.screen();
     s.flickerRoll = static_cast<int>(100.0 * game.machine.random().next());
+    game.machine.statements(kLampFlickerStatements);
     // Each lamp ends in its own colour, whatever the picture showed there.
     if (s.flickerRoll == 5) {
         screen.setPixel(228, 162, 3);

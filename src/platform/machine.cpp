@@ -14,6 +14,11 @@ void Machine::pause(int steps) {
     }
 }
 
+void Machine::statements(int count) {
+    beginOperation(count * costs::kStatement);
+    endOperation();
+}
+
 void Machine::beginOperation(Nanos cost) {
     clock_.advance(cost);
     actedFrom_ = clock_.now();

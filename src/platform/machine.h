@@ -54,6 +54,11 @@ public:
     // own, so a key trap can run between two steps.
     void pause(int steps);
 
+    // `count` statements that only compute and test, touching no device:
+    // their time passes as one operation, and key traps may run after them
+    // as after any statement.
+    void statements(int count);
+
     // Runs `body`, a statement made of several operations (a test and the
     // tones it decides, say), as one step of the program: no trap routine
     // runs at the ends of its operations; those that came due run once the

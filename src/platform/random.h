@@ -26,6 +26,9 @@ public:
         return static_cast<std::uint64_t>(time.minutes * 100 + time.seconds);
     }
 
+    // Two generators that will draw the same numbers from here on.
+    friend bool operator==(const Random&, const Random&) = default;
+
 private:
     std::uint64_t state_ = 0;
 };
