@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -20,12 +21,24 @@ namespace {
 // One file held in memory.
 class OneFile final : public glacius::platform::Files {
 public:
-    explicit OneFile(std::span<const std::uint8_t> bytes) : bytes_(bytes.begin(), bytes.end()) {}
-    std::vector<std::uint8_t> readWhole(std::string_view) override { return bytes_; }
+    explicit OneFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
+    std::unique_ptr<glacius::platform::FileReader> open(std::string_view) override {
+        return std::make_unique<Reader>(bytes_);
+    }
     void writeWhole(std::string_view, std::span<const std::uint8_t>) override { std::abort(); }
 
 private:
-    std::vector<std::uint8_t> bytes_;
+    struct Reader final : glacius::platform::FileReader {
+        explicit Reader(std::span<const std::uint8_t> bytes) : rest(bytes) {}
+        std::size_t read(std::span<std::uint8_t> into) override {
+            const std::size_t n = std::min(into.size(), rest.size());
+            std::copy_n(rest.begin(), n, into.begin());
+            rest = rest.subspan(n);
+            return n;
+        }
+        std::span<const std::uint8_t> rest;
+    };
+    std::span<const std::uint8_t> bytes_;
 };
 
 constexpr std::uint8_t kBefore = 0xA5;

@@ -81,7 +81,7 @@ TEST(TitleLoop, FOrfShowTheCreditsAndEnterOrEscGiveAFreshTitle) {
         ScenarioRig rig;
         rig.toTitle();
         const std::vector<std::uint8_t> title = videoOf(rig.display());
-        const std::vector<std::uint8_t> creditsFile = rig.files.readWhole("pingfrom.pix");
+        const std::vector<std::uint8_t> creditsFile = rig.files.readAtMost("pingfrom.pix", 1 << 20);
         const auto creditsImage = pictureImage(creditsFile, "pingfrom.pix");
 
         std::vector<int> seen;

@@ -1,4 +1,6 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -10,49 +12,201 @@
 namespace glacius::platform {
 namespace {
 
-int errorOf(const std::function<void()>& action) {
+namespace fs = std::filesystem;
+
+// The error number of a failed action (0 when it did not fail), and its message.
+struct Outcome {
+    int number = 0;
+    std::string message;
+};
+
+Outcome outcomeOf(const std::function<void()>& action) {
     try {
         action();
     } catch (const Failure& e) {
-        return e.number();
+        return {e.number(), e.what()};
     }
-    return 0;
+    return {};
 }
+
+int errorOf(const std::function<void()>& action) { return outcomeOf(action).number; }
+
+std::string contentOf(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+fs::perms permissionsOf(const fs::path& path) { return fs::status(path).permissions(); }
+
+std::size_t entriesIn(const fs::path& dir) {
+    return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
+}
+
+constexpr std::string_view kOld = "1519\r\n\"ABC\"\r\n";
+constexpr std::string_view kNew = "2000\r\n\"XYZ\"\r\n";
 
 TEST(Files, ReadsAndWritesWholeFiles) {
     testing::TemporaryDirectory dir;
     DirectoryFiles files(dir.path());
-    files.writeText("glacius.hgh", "1519\r\n\"ABC\"\r\n");
-    EXPECT_EQ(files.readText("glacius.hgh"), "1519\r\n\"ABC\"\r\n");
+    files.writeText("glacius.hgh", kOld);
+    EXPECT_EQ(files.readText("glacius.hgh"), kOld);
     files.writeText("glacius.hgh", "0,\"GLACIUS\"\r\n");  // replaces, never appends
     EXPECT_EQ(files.readText("glacius.hgh"), "0,\"GLACIUS\"\r\n");
-    EXPECT_EQ(std::filesystem::file_size(dir.path() / "glacius.hgh"), 13U);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);  // no temporary left
+    EXPECT_EQ(fs::file_size(dir.path() / "glacius.hgh"), 13U);
+    EXPECT_EQ(entriesIn(dir.path()), 1U);  // no temporary left
+}
+
+TEST(Files, AReadTakesNoMoreThanItsBound) {
+    testing::TemporaryDirectory dir;
+    DirectoryFiles files(dir.path());
+    {
+        std::ofstream big(dir.path() / "big.pix", std::ios::binary);
+        big << "0123456789";
+    }
+    fs::resize_file(dir.path() / "big.pix", std::uintmax_t{1} << 32);  // sparse: 4 GiB that cost nothing
+    const std::vector<std::uint8_t> bytes = files.readAtMost("big.pix", 16391);
+    EXPECT_EQ(bytes.size(), 16391U);
+    EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 10), "0123456789");
+    EXPECT_EQ(files.readAtMost("big.pix", 4).size(), 4U);
 }
 
 TEST(Files, OperatingSystemFailuresBecomeTheGamesErrorNumbers) {
+    ::alarm(20);  // a read that waits on the FIFO would hang the test: end it instead
     testing::TemporaryDirectory dir;
     DirectoryFiles files(dir.path());
-    std::filesystem::create_directory(dir.path() / "folder");
+    fs::create_directory(dir.path() / "folder");
+    ASSERT_EQ(::mkfifo((dir.path() / "fifo").c_str(), 0644), 0);
+    fs::create_symlink("/dev/zero", dir.path() / "zero");
+    fs::create_symlink("/dev/null", dir.path() / "null");
     DirectoryFiles gone(dir.path() / "no-such-directory");
 
-    EXPECT_EQ(errorOf([&] { files.readWhole("pingplay.pix"); }), errors::kFileNotFound);
-    EXPECT_EQ(errorOf([&] { gone.readWhole("pingplay.pix"); }), errors::kPathNotFound);
+    const std::pair<const char*, int> reads[] = {
+        {"pingplay.pix", errors::kFileNotFound},
+        // No regular file: refused at once, never read.
+        {"folder", errors::kPathFileAccess},
+        {"fifo", errors::kPathFileAccess},
+        {"zero", errors::kPathFileAccess},
+        {"null", errors::kPathFileAccess},
+        {"../etc/passwd", errors::kBadFileName},
+        {"", errors::kBadFileName},
+    };
+    for (const auto& [name, number] : reads) {
+        const Outcome outcome = outcomeOf([&] { files.readAtMost(name, 100); });
+        EXPECT_EQ(outcome.number, number) << name;
+        if (number == errors::kPathFileAccess) {
+            EXPECT_NE(outcome.message.find(name), std::string::npos) << name;
+        }
+    }
+    EXPECT_EQ(errorOf([&] { gone.readAtMost("pingplay.pix", 100); }), errors::kPathNotFound);
     EXPECT_EQ(errorOf([&] { gone.writeText("glacius.hgh", "0"); }), errors::kPathNotFound);
-    EXPECT_EQ(errorOf([&] { files.readWhole("folder"); }), errors::kPathFileAccess);
-    EXPECT_EQ(errorOf([&] { files.writeText("folder", "0"); }), errors::kPathFileAccess);
-    EXPECT_EQ(errorOf([&] { files.readWhole("../etc/passwd"); }), errors::kBadFileName);
-    EXPECT_EQ(errorOf([&] { files.readWhole(""); }), errors::kBadFileName);
+    // A save never replaces what is not a regular file.
+    for (const char* name : {"folder", "fifo"}) {
+        EXPECT_EQ(errorOf([&] { files.writeText(name, "0"); }), errors::kPathFileAccess) << name;
+        EXPECT_FALSE(fs::is_regular_file(dir.path() / name)) << name;
+    }
+    EXPECT_EQ(entriesIn(dir.path()), 4U);  // nothing left behind
+    ::alarm(0);
 }
 
-TEST(Files, AFailedWriteLeavesTheOldFileAsItWas) {
+// The old record survives every save that fails, and the failure names the file.
+TEST(Files, AFailedSaveLeavesTheOldFileAsItWasAndNothingElse) {
+    struct Case {
+        const char* what;
+        std::function<void(const fs::path&)> prepare;
+        fs::perms mode = fs::perms::owner_read | fs::perms::owner_write;
+    };
+    const Case cases[] = {
+        {"a write-protected file", [](const fs::path&) {}, fs::perms::owner_read | fs::perms::group_read},
+        {"a write-protected folder",
+         [](const fs::path& dir) { fs::permissions(dir, fs::perms::owner_read | fs::perms::owner_exec); }},
+    };
+    for (const Case& c : cases) {
+        testing::TemporaryDirectory dir;
+        const fs::path file = dir.path() / "glacius.hgh";
+        { std::ofstream(file, std::ios::binary) << kOld; }
+        fs::permissions(file, c.mode);
+        const int number = testing::asUserNotRoot(dir.path(), [&] {
+            DirectoryFiles files(dir.path());
+            c.prepare(dir.path());
+            const Outcome outcome = outcomeOf([&] { files.writeText("glacius.hgh", kNew); });
+            fs::permissions(dir.path(), fs::perms::owner_all);
+            return outcome.message.find("glacius.hgh") == std::string::npos ? 1 : outcome.number;
+        });
+        EXPECT_EQ(number, errors::kPathFileAccess) << c.what;
+        EXPECT_EQ(contentOf(file), kOld) << c.what;
+        EXPECT_EQ(permissionsOf(file), c.mode) << c.what;
+        EXPECT_EQ(entriesIn(dir.path()), 1U) << c.what;
+    }
+
+    // A disk that fills up while the new record is written.
     testing::TemporaryDirectory dir;
     DirectoryFiles files(dir.path());
-    files.writeText("glacius.hgh", "1519\r\n\"ABC\"\r\n");
-    // Something in the way of the new content: the write fails, the old file stays.
-    std::filesystem::create_directory(dir.path() / "glacius.hgh.new");
-    EXPECT_EQ(errorOf([&] { files.writeText("glacius.hgh", "0,\"GLACIUS\"\r\n"); }), errors::kPathFileAccess);
-    EXPECT_EQ(files.readText("glacius.hgh"), "1519\r\n\"ABC\"\r\n");
+    files.writeText("glacius.hgh", kOld);
+    Outcome full;
+    {
+        const testing::FileSizeLimit limit(4);
+        full = outcomeOf([&] { files.writeText("glacius.hgh", kNew); });
+    }
+    EXPECT_EQ(full.number, errors::kPathFileAccess);
+    EXPECT_NE(full.message.find("glacius.hgh"), std::string::npos) << full.message;
+    EXPECT_EQ(files.readText("glacius.hgh"), kOld);
+    EXPECT_EQ(entriesIn(dir.path()), 1U);  // the temporary file is gone
+}
+
+TEST(Files, AReplacedFileKeepsItsPermissions) {
+    for (const fs::perms mode : {fs::perms::owner_read | fs::perms::owner_write,
+                                 fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read |
+                                     fs::perms::group_write | fs::perms::others_read}) {
+        testing::TemporaryDirectory dir;
+        DirectoryFiles files(dir.path());
+        files.writeText("glacius.hgh", kOld);
+        fs::permissions(dir.path() / "glacius.hgh", mode);
+        files.writeText("glacius.hgh", kNew);
+        EXPECT_EQ(files.readText("glacius.hgh"), kNew);
+        EXPECT_EQ(permissionsOf(dir.path() / "glacius.hgh"), mode);
+    }
+}
+
+// Whatever lies at the names of the temporary files (what a save that was
+// killed left, or a link planted there) is neither followed nor in the way.
+TEST(Files, TheTemporaryFileIsAlwaysANewOne) {
+    testing::TemporaryDirectory dir;
+    DirectoryFiles files(dir.path());
+    const fs::path file = dir.path() / "glacius.hgh";
+    files.writeText("glacius.hgh", kOld);
+    { std::ofstream(dir.path() / "victim", std::ios::binary) << "keep"; }
+    fs::create_symlink("victim", DirectoryFiles::temporaryName(file, 0));
+    { std::ofstream(DirectoryFiles::temporaryName(file, 1), std::ios::binary) << "left by a killed save"; }
+    fs::create_symlink("nowhere", DirectoryFiles::temporaryName(file, 2));
+
+    files.writeText("glacius.hgh", kNew);
+    EXPECT_EQ(files.readText("glacius.hgh"), kNew);
+    EXPECT_EQ(contentOf(dir.path() / "victim"), "keep");
+    EXPECT_TRUE(fs::is_symlink(DirectoryFiles::temporaryName(file, 0)));
+    EXPECT_EQ(contentOf(DirectoryFiles::temporaryName(file, 1)), "left by a killed save");
+    EXPECT_FALSE(fs::exists(dir.path() / "nowhere"));
+    EXPECT_EQ(entriesIn(dir.path()), 5U);
+}
+
+TEST(Files, ALinkedFileStaysALinkAndItsTargetGetsTheRecord) {
+    testing::TemporaryDirectory dir;
+    DirectoryFiles files(dir.path());
+    fs::create_directory(dir.path() / "saves");
+    const fs::path link = dir.path() / "glacius.hgh";
+    const std::pair<const char*, bool> cases[] = {{"an existing target", true}, {"a target not made yet", false}};
+    for (const auto& [what, exists] : cases) {
+        fs::remove(link);
+        fs::remove(dir.path() / "saves" / "best.hgh");
+        if (exists) {
+            std::ofstream(dir.path() / "saves" / "best.hgh", std::ios::binary) << kOld;
+        }
+        fs::create_symlink("saves/best.hgh", link);  // relative to the link's folder
+        files.writeText("glacius.hgh", kNew);
+        EXPECT_TRUE(fs::is_symlink(link)) << what;
+        EXPECT_EQ(fs::read_symlink(link), "saves/best.hgh") << what;
+        EXPECT_EQ(contentOf(dir.path() / "saves" / "best.hgh"), kNew) << what;
+        EXPECT_EQ(entriesIn(dir.path() / "saves"), 1U) << what;
+    }
 }
 
 }  // namespace

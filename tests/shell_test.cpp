@@ -230,8 +230,8 @@ TEST(ErrorTrap, ASaveThatFailsKeepsTheOldRecordAndShowsTheInternalErrorScreen) {
     ASSERT_LT(rig.machine.now(), platform::seconds(30));
     game.state.soundOn = 0;
     game.state.score = 2000.0F;
-    // Something in the way of the new file: the save fails.
-    std::filesystem::create_directory(rig.directory.path() / "glacius.hgh.new");
+    // The disk is full: the save fails.
+    const testing::FileSizeLimit full(4);
 
     EXPECT_EQ(runProgram(game, Place::GameOver), kExitInternalError);
     EXPECT_EQ(game.state.hiNames[0], "XYZ");  // the table in memory took the new entry

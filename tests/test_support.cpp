@@ -1,6 +1,12 @@
 #include "test_support.h"
 
+#include <grp.h>
 #include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 
 #include <atomic>
 #include <cstdio>
@@ -45,6 +51,48 @@ TemporaryDirectory::TemporaryDirectory() {
 TemporaryDirectory::~TemporaryDirectory() {
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
+}
+
+int asUserNotRoot(const std::filesystem::path& directory, const std::function<int()>& action) {
+    if (::geteuid() != 0) return action();
+    constexpr uid_t kNobody = 65534;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(directory))
+        if (::lchown(entry.path().c_str(), kNobody, kNobody) != 0)
+            throw std::runtime_error("cannot hand over " + entry.path().string());
+    if (::chown(directory.c_str(), kNobody, kNobody) != 0)
+        throw std::runtime_error("cannot hand over " + directory.string());
+    std::fflush(nullptr);
+    const pid_t child = ::fork();
+    if (child < 0) throw std::runtime_error("cannot fork");
+    if (child == 0) {
+        if (::setgroups(0, nullptr) != 0 || ::setgid(kNobody) != 0 || ::setuid(kNobody) != 0) ::_exit(255);
+        try {
+            ::_exit(action());
+        } catch (...) {
+            ::_exit(254);
+        }
+    }
+    int status = 0;
+    if (::waitpid(child, &status, 0) != child || !WIFEXITED(status)) throw std::runtime_error("the child did not end");
+    if (WEXITSTATUS(status) == 255) throw std::runtime_error("cannot give up root");
+    return WEXITSTATUS(status);
+}
+
+FileSizeLimit::FileSizeLimit(std::uint64_t bytes) {
+    rlimit limit{};
+    ::getrlimit(RLIMIT_FSIZE, &limit);
+    oldSoft_ = limit.rlim_cur;
+    oldHard_ = limit.rlim_max;
+    // Without this the write past the limit would kill the process.
+    std::signal(SIGXFSZ, SIG_IGN);
+    limit.rlim_cur = bytes;
+    if (::setrlimit(RLIMIT_FSIZE, &limit) != 0) throw std::runtime_error("cannot limit the file size");
+}
+
+FileSizeLimit::~FileSizeLimit() {
+    const rlimit limit{oldSoft_, oldHard_};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    std::signal(SIGXFSZ, SIG_DFL);
 }
 
 HeadlessRig::HeadlessRig(platform::headless::HeadlessOptions options)

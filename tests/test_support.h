@@ -1,7 +1,9 @@
 // Small helpers shared by the tests.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -33,6 +35,27 @@ public:
 
 private:
     std::filesystem::path path_;
+};
+
+// Runs `action` as a user who is not root, for what only such a user is
+// refused: directly when the tests run as one already; under root, in a
+// child process that has given up root for the user and group 65534 (nobody)
+// after `directory` was handed to that user. Returns what `action` returned,
+// which must lie within 0..255 (in the child it is the exit status).
+int asUserNotRoot(const std::filesystem::path& directory, const std::function<int()>& action);
+
+// While it lives, no file of this process can grow past `bytes`: a write
+// beyond fails (with EFBIG), as on a full disk.
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(std::uint64_t bytes);
+    ~FileSizeLimit();
+    FileSizeLimit(const FileSizeLimit&) = delete;
+    FileSizeLimit& operator=(const FileSizeLimit&) = delete;
+
+private:
+    std::uint64_t oldSoft_;
+    std::uint64_t oldHard_;
 };
 
 // A machine on the headless host, with files in a temporary directory.

@@ -1,5 +1,7 @@
 #include "hiscore/high_score_file.h"
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -12,9 +14,11 @@ namespace {
 constexpr std::size_t kLongestField = 255;
 constexpr char kEndOfFileByte = 26;
 
+// Reads the file front to back, a block at a time, and only as far as the
+// fields need: the rest of a long file is never read.
 class FieldReader {
 public:
-    explicit FieldReader(std::string_view text) : text_(text.substr(0, text.find(kEndOfFileByte))) {}
+    explicit FieldReader(platform::FileReader& file) : file_(file) {}
 
     std::string readNumberField() {
         startField();
@@ -40,14 +44,23 @@ public:
     }
 
 private:
-    bool more() const { return at_ < text_.size(); }
-    char peek() const { return more() ? text_[at_] : '\0'; }
-    char take() { return text_[at_++]; }
+    // Byte 26 ends the file as its real end does.
+    bool more() {
+        if (at_ == size_ && !ended_) {
+            size_ = file_.read(buffer_);
+            at_ = 0;
+            ended_ = size_ == 0;
+        }
+        if (at_ < size_ && buffer_[at_] == kEndOfFileByte) ended_ = true;
+        return !ended_ && at_ < size_;
+    }
+    char peek() { return more() ? static_cast<char>(buffer_[at_]) : '\0'; }
+    char take() { return static_cast<char>(buffer_[at_++]); }
     static bool endsNumber(char c) { return c == ',' || c == ' ' || c == '\r' || c == '\n'; }
 
     void startField() {
         while (more() && peek() == ' ') take();
-        if (!more()) throw platform::Failure(platform::errors::kInputPastEnd, "the high-score file ends too early");
+        if (!more()) throw platform::Failure(platform::errors::kInputPastEnd, "glacius.hgh ends too early");
     }
 
     void finishField() {
@@ -63,8 +76,26 @@ private:
         }
     }
 
-    std::string_view text_;
+    platform::FileReader& file_;
+    std::array<std::uint8_t, 4096> buffer_{};
+    std::size_t size_ = 0;
     std::size_t at_ = 0;
+    bool ended_ = false;
+};
+
+// A text held in memory, read as a file.
+class TextReader final : public platform::FileReader {
+public:
+    explicit TextReader(std::string_view text) : text_(text) {}
+    std::size_t read(std::span<std::uint8_t> into) override {
+        const std::size_t n = std::min(into.size(), text_.size());
+        std::copy_n(text_.begin(), n, into.begin());
+        text_.remove_prefix(n);
+        return n;
+    }
+
+private:
+    std::string_view text_;
 };
 
 // A number field's value: its leading decimal number (an optional sign,
@@ -93,14 +124,19 @@ float numberValue(const std::string& field) {
     }
     const double value = std::strtod(field.substr(0, end).c_str(), nullptr);
     if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
-        throw platform::Failure(platform::errors::kOverflow, "the high-score file's score is too large");
+        throw platform::Failure(platform::errors::kOverflow, "the score in glacius.hgh is too large");
     return static_cast<float>(value);
 }
 
 }  // namespace
 
 HighScoreRecord readHighScoreRecord(std::string_view text) {
-    FieldReader reader(text);
+    TextReader file(text);
+    return readHighScoreRecord(file);
+}
+
+HighScoreRecord readHighScoreRecord(platform::FileReader& file) {
+    FieldReader reader(file);
     HighScoreRecord record;
     record.score = numberValue(reader.readNumberField());
     record.name = reader.readTextField();
@@ -109,7 +145,7 @@ HighScoreRecord readHighScoreRecord(std::string_view text) {
 
 void loadHighScores(GameState& state, platform::Files& files) {
     try {
-        const HighScoreRecord record = readHighScoreRecord(files.readText(kHighScoreFile));
+        const HighScoreRecord record = readHighScoreRecord(*files.open(kHighScoreFile));
         state.hiScores[0] = record.score;
         state.hiNames[0] = record.name.empty() ? "..." : record.name;
     } catch (const platform::Failure& failure) {

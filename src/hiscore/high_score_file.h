@@ -35,6 +35,8 @@ struct HighScoreRecord {
 // skipped and one comma or one line end is consumed; a field holds at most
 // 255 characters; byte 26 ends the file. A field that starts at the end of
 // the file is error 62 (input past end).
+// The file is read only as far as these two fields go.
+HighScoreRecord readHighScoreRecord(platform::FileReader& file);
 HighScoreRecord readHighScoreRecord(std::string_view text);
 
 // Load high scores: slot 1 from the file; an empty name shows as "...".

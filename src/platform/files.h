@@ -1,12 +1,16 @@
-// Files in the game's directory: whole reads and whole writes. Failures of
-// the operating system come back as the game's numbered errors:
-//   53 file not found, 75 access refused (or any other failure to read or
-//   write), 76 the directory itself does not exist, 67 no free file handle,
+// Files in the game's directory: bounded reads from the start of a file, and
+// whole writes. Failures of the operating system come back as the game's
+// numbered errors:
+//   53 file not found, 75 access refused, a name that is no regular file
+//   (a folder, a FIFO, a device), or any other failure to read or write,
+//   76 the directory itself does not exist, 67 no free file handle,
 //   52 a name that is not a plain file name.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -14,16 +18,31 @@
 
 namespace glacius::platform {
 
+// A file open for reading, front to back.
+class FileReader {
+public:
+    virtual ~FileReader() = default;
+    // Fills `into` with the next bytes of the file; fewer (0 at the end of
+    // the file) when the file holds no more.
+    virtual std::size_t read(std::span<std::uint8_t> into) = 0;
+};
+
 class Files {
 public:
     virtual ~Files() = default;
 
-    virtual std::vector<std::uint8_t> readWhole(std::string_view name) = 0;
+    // Opens a regular file for reading. Finding out that the name is no
+    // regular file never waits (a FIFO without a writer is refused at once).
+    virtual std::unique_ptr<FileReader> open(std::string_view name) = 0;
     // Replaces the file with `bytes`, or creates it.
     virtual void writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) = 0;
 
-    std::string readText(std::string_view name);
+    // The first `most` bytes of the file, or all of it when it is shorter.
+    std::vector<std::uint8_t> readAtMost(std::string_view name, std::size_t most);
+    std::string readText(std::string_view name, std::size_t most = kLongestText);
     void writeText(std::string_view name, std::string_view text);
+
+    static constexpr std::size_t kLongestText = 1 << 20;
 };
 
 // Files of one directory on disk (by default the current one).
@@ -31,13 +50,23 @@ class DirectoryFiles final : public Files {
 public:
     explicit DirectoryFiles(std::filesystem::path directory = ".") : directory_(std::move(directory)) {}
 
-    std::vector<std::uint8_t> readWhole(std::string_view name) override;
-    // The new content goes to a temporary file first and replaces the old
-    // file only once it is completely written, so a full or refusing disk
-    // never leaves a half-written or emptied file behind.
+    std::unique_ptr<FileReader> open(std::string_view name) override;
+    // The safe save. The new content goes to a temporary file of its own
+    // (created exclusively, with a name no other process uses) beside the
+    // file, which replaces the old file only once it is completely written
+    // and synced; the folder is synced after the rename. So a full or
+    // refusing disk, or a save cut short, never leaves a half-written or
+    // emptied file behind. A file that refuses writing is not replaced; a
+    // replaced file keeps its permissions; a symbolic link stays a link and
+    // the file it leads to gets the new content.
     void writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
     const std::filesystem::path& directory() const { return directory_; }
+
+    // The name of the temporary file that the `attempt`-th try of a save of
+    // `file` by this process uses (a try whose name is taken moves on to the
+    // next).
+    static std::filesystem::path temporaryName(const std::filesystem::path& file, int attempt);
 
 private:
     std::filesystem::path pathOf(std::string_view name) const;

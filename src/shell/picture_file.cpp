@@ -33,7 +33,9 @@ std::span<const std::uint8_t> pictureImage(std::span<const std::uint8_t> file, s
 }
 
 void loadPicture(platform::Machine& machine, std::string_view name) {
-    const std::vector<std::uint8_t> file = machine.files().readWhole(name);
+    // Bytes past a whole screen's worth are never used, so never read.
+    const std::vector<std::uint8_t> file =
+        machine.files().readAtMost(name, kPictureHeaderSize + platform::Display::kVideoMemorySize);
     machine.screen().writeVideoMemory(pictureImage(file, name));
 }
 

@@ -29,9 +29,9 @@ inline constexpr std::size_t kPictureHeaderSize = 7;
 // `name` is only used in the error's report.
 std::span<const std::uint8_t> pictureImage(std::span<const std::uint8_t> file, std::string_view name);
 
-// Reads the picture file `name` and copies its image to the start of video
-// memory; the rest of video memory keeps what it held. A missing file is
-// error 53, one that cannot be read 75. The display switch is not touched.
+// Reads the picture file `name` (its header and at most a whole video memory
+// after it) and copies its image to the start of video memory; the rest of video memory keeps what it held. A missing
+// file is error 53, one that cannot be read 75. The display switch is not touched.
 void loadPicture(platform::Machine& machine, std::string_view name);
 
 // Shows a picture as a screen: display off, load, display on with the game
