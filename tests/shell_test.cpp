@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 
 #include "hiscore/high_score_file.h"
@@ -237,6 +240,55 @@ TEST(ErrorTrap, ASaveThatFailsKeepsTheOldRecordAndShowsTheInternalErrorScreen) {
     EXPECT_EQ(game.state.hiNames[0], "XYZ");  // the table in memory took the new entry
     EXPECT_EQ(rig.files.readText(kHighScoreFile), "1519\r\n\"ABC\"\r\n");
     EXPECT_GE(rig.machine.now(), platform::seconds(40));
+}
+
+}  // namespace
+}  // namespace glacius
+
+namespace glacius {
+namespace {
+
+// What is not a regular file is never read (a FIFO would hang the start-up,
+// a device would never end): the internal-error screen, at once.
+TEST(ErrorTrap, AHighScoreFileThatIsNoRegularFileShowsTheInternalErrorScreen) {
+    ::alarm(20);
+    for (const char* kind : {"fifo", "device", "folder"}) {
+        testing::HeadlessRig rig(runFor("20 Up\n", platform::seconds(30)));
+        rig.installPictures();
+        const std::filesystem::path file = rig.directory.path() / kHighScoreFile;
+        if (kind == std::string("fifo")) {
+            ASSERT_EQ(::mkfifo(file.c_str(), 0644), 0);
+        }
+        if (kind == std::string("device")) std::filesystem::create_symlink("/dev/zero", file);
+        if (kind == std::string("folder")) std::filesystem::create_directory(file);
+        Game game(rig.machine);
+        EXPECT_EQ(runProgram(game), kExitInternalError) << kind;
+        EXPECT_EQ(rig.machine.screen().display().mode(), DisplayMode::Text80) << kind;
+    }
+    ::alarm(0);
+}
+
+// A write-protected glacius.hgh refuses the new record as writing it would:
+// the internal-error screen, and the file as it was.
+TEST(ErrorTrap, AWriteProtectedHighScoreFileStaysAsItIs) {
+    testing::HeadlessRig rig(
+        runFor("30 Space\n30.1 Space\n30.2 Space\n31 x\n31.5 y\n32 z\n40 Up\n", platform::seconds(60)));
+    rig.installPictures();
+    rig.files.writeText(kHighScoreFile, "1519\r\n\"ABC\"\r\n");
+    const std::filesystem::path file = rig.directory.path() / kHighScoreFile;
+    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
+    std::filesystem::permissions(file, readOnly);
+    const int status = testing::asUserNotRoot(rig.directory.path(), [&] {
+        Game game(rig.machine);
+        if (startUp(game) != Place::TitleReset) return 100;
+        titleReset(game);
+        game.state.soundOn = 0;
+        game.state.score = 2000.0F;
+        return runProgram(game, Place::GameOver);
+    });
+    EXPECT_EQ(status, kExitInternalError);
+    EXPECT_EQ(rig.files.readText(kHighScoreFile), "1519\r\n\"ABC\"\r\n");
+    EXPECT_EQ(std::filesystem::status(file).permissions(), readOnly);
 }
 
 }  // namespace
