@@ -63,6 +63,30 @@ TEST(HeadlessHost, ScreenshotsShowTheDisplayAtTheirTimeAndTheRunEndsOnTime) {
     EXPECT_FALSE(std::filesystem::exists(out.path() / "never.png"));
 }
 
+// No headless run goes on for ever: without --until it ends ten minutes
+// after its last key or screenshot.
+TEST(HeadlessHost, ARunEndsByItself) {
+    const std::tuple<const char*, std::optional<Nanos>, Nanos, Nanos> cases[] = {
+        {"", std::nullopt, 0, kQuietEnd},
+        {"1 Enter\n5.5 Space\n2 Esc\n", std::nullopt, 0, milliseconds(5500) + kQuietEnd},
+        {"1 Enter\n", std::nullopt, seconds(1200), seconds(1200) + kQuietEnd},  // a screenshot at 20 minutes
+        {"3000 Enter\n", seconds(40), 0, seconds(40)},
+    };
+    testing::TemporaryDirectory out;
+    for (const auto& [keys, until, shotAt, end] : cases) {
+        HeadlessOptions options;
+        options.keys = parseKeyScript(keys, "t");
+        options.until = until;
+        if (shotAt > 0) options.screenshots = {{shotAt, out.path() / "late.png"}};
+        testing::HeadlessRig rig(std::move(options));
+        EXPECT_EQ(rig.host.endTime(), end) << keys;
+        rig.machine.waitWithin(end - milliseconds(1));
+        EXPECT_THROW(rig.machine.waitWithin(seconds(3600)), RunEndReached) << keys;
+        EXPECT_EQ(rig.machine.now(), end) << keys;
+    }
+    EXPECT_TRUE(std::filesystem::exists(out.path() / "late.png"));
+}
+
 TEST(HeadlessHost, AScreenshotThatCannotBeWrittenIsReported) {
     HeadlessOptions options;
     options.screenshots = {{0, "/no/such/directory/s.png"}};

@@ -100,7 +100,7 @@ TEST(ErrorTrap, OneRecoveryThenTheInternalErrorScreenOrTheReport) {
 }
 
 TEST(ErrorTrap, TheInternalErrorScreen) {
-    testing::HeadlessRig rig(runFor("", platform::seconds(5)));
+    testing::HeadlessRig rig(runFor("20 Up\n", platform::seconds(5)));
     Game game(rig.machine);  // no pictures at all
     EXPECT_EQ(runProgram(game), -1);
     const platform::Display& d = rig.machine.screen().display();
@@ -212,6 +212,27 @@ TEST(TitleReset, PreparesANewGameAndLeavesTheTitleTuneWhereItWas) {
     EXPECT_EQ(s.soundOn, 0);
     EXPECT_EQ(testing::rowText(rig.machine.screen().display(), 25).substr(23, 3), "XYZ");
     EXPECT_TRUE(rig.machine.keyboard().trapOn(platform::TrapKey::F10));
+}
+
+// The screen waits for a key while one can still come; with the key script
+// played out it ends at once, with or without an end time.
+TEST(ErrorTrap, TheInternalErrorScreenEndsWhenNoKeyCanCome) {
+    const std::tuple<const char*, std::optional<Nanos>, Nanos, Nanos> cases[] = {
+        {"", std::nullopt, 0, platform::seconds(1)},
+        {"", platform::seconds(30), 0, platform::seconds(1)},
+        {"3 Up\n", platform::seconds(30), platform::seconds(3), platform::seconds(4)},
+        {"3 Up\n", std::nullopt, platform::seconds(3), platform::seconds(4)},
+    };
+    for (const auto& [keys, until, earliest, latest] : cases) {
+        HeadlessOptions options;
+        options.keys = parseKeyScript(keys, "t");
+        options.until = until;
+        testing::HeadlessRig rig(std::move(options));
+        Game game(rig.machine);  // no pictures: the internal-error screen
+        EXPECT_EQ(runProgram(game), kExitInternalError) << keys;
+        EXPECT_GE(rig.machine.now(), earliest) << keys;
+        EXPECT_LT(rig.machine.now(), latest) << keys;
+    }
 }
 
 }  // namespace

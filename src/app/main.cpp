@@ -42,7 +42,9 @@ int runHeadless(const app::Options& options) {
     try {
         status = run(game);
     } catch (const headless::RunEndReached&) {
-        status = kExitNormal;
+        // Stopped where it stood: on the internal-error screen, or in the
+        // program's end after a spent trap, the status says so still.
+        status = game.exitStatus;
     }
     if (!clock.finish(std::cerr) && status == kExitNormal) status = kExitBadCommandLine;
     if (wav) machine.speaker().removeSink(*wav);

@@ -129,8 +129,9 @@ int runWindowed(const Options& options) {
         status = run(game);
     } catch (const sdl::RunEnded&) {
         // Closed, Ctrl+C or --until: the game ends where it stands, writes
-        // nothing, and the sound stops when the device closes.
-        status = kExitNormal;
+        // nothing, and the sound stops when the device closes. The status
+        // still tells of an internal-error screen or a spent trap.
+        status = game.exitStatus;
     }
     if (audio) reportAudio(*audio, audioOpened);
     if (!clock->finish(std::cerr) && status == kExitNormal) status = kExitBadCommandLine;

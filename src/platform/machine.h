@@ -28,6 +28,9 @@ public:
         (void)keyboard;
         (void)now;
     }
+    // False once no key event will ever come again (a key script that has
+    // been played to its end); a person at a keyboard may always press one.
+    virtual bool moreToCome() const { return true; }
 };
 
 // No keys at all.
@@ -73,6 +76,10 @@ public:
     }
 
     TimeOfDay timeOfDay() const { return clock_.timeOfDay(); }
+
+    // Whether a key can still be read: one waits in the buffer, or the
+    // input may still bring one.
+    bool keysMayCome() const { return keyboard_.waiting() > 0 || input_.moreToCome(); }
 
     // The gate: at the start the cost passes and the key events due by then
     // arrive; at the end those that came meanwhile arrive and the key traps

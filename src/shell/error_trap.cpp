@@ -16,7 +16,8 @@ Place recoverHighScoreFile(Game& game) {
 }
 
 // The screen that asks the player to report a problem, then ends the
-// program on any key that reaches the keyboard buffer. Key traps that were
+// program on any key that reaches the keyboard buffer, or at once when no
+// key can come any more. Key traps that were
 // on stay on: their keys do not count as "any key" here.
 Place internalErrorScreen(Game& game) {
     platform::Screen& screen = game.machine.screen();
@@ -45,6 +46,9 @@ Place internalErrorScreen(Game& game) {
     screen.print("Press any key to return to DOS", true);
 
     while (game.machine.keyboard().readKey().empty()) {
+        // When no key can come any more (a key script played to its end),
+        // nobody is there to press one: the program ends at once.
+        if (!game.machine.keysMayCome()) break;
     }
     return Place::End;
 }

@@ -7,8 +7,23 @@
 
 namespace glacius::platform::headless {
 
+namespace {
+
+Nanos endTimeOf(const HeadlessOptions& options) {
+    if (options.until) return *options.until;
+    Nanos last = 0;
+    for (const ScriptedKey& key : options.keys) last = std::max(last, key.at);
+    for (const ScheduledScreenshot& shot : options.screenshots) last = std::max(last, shot.at);
+    return last + kQuietEnd;
+}
+
+}  // namespace
+
 HeadlessHost::HeadlessHost(HeadlessOptions options)
-    : VirtualClock(options.startTime), options_(std::move(options)), screenshots_(std::move(options_.screenshots)) {}
+    : VirtualClock(options.startTime),
+      endTime_(endTimeOf(options)),
+      options_(std::move(options)),
+      screenshots_(std::move(options_.screenshots)) {}
 
 void HeadlessHost::attach(const Display& display) {
     display_ = &display;
@@ -18,9 +33,9 @@ void HeadlessHost::attach(const Display& display) {
 void HeadlessHost::advance(Nanos duration) {
     if (duration <= 0) return;
     const Nanos target = now() + duration;
-    if (options_.until && *options_.until <= target) {
-        screenshots_.takeUpTo(*options_.until, display_);
-        setNow(std::max(now(), *options_.until));
+    if (endTime_ <= target) {
+        screenshots_.takeUpTo(endTime_, display_);
+        setNow(std::max(now(), endTime_));
         throw RunEndReached{};
     }
     screenshots_.takeUpTo(target, display_);

@@ -19,10 +19,14 @@ namespace glacius::platform::headless {
 
 using platform::ScheduledScreenshot;
 
+// Without an end time a run ends by itself this long after its last scripted
+// key or screenshot: no headless run goes on for ever.
+inline constexpr Nanos kQuietEnd = seconds(10 * 60);
+
 struct HeadlessOptions {
     TimeOfDay startTime;
     std::vector<ScriptedKey> keys;
-    std::optional<Nanos> until;
+    std::optional<Nanos> until;  // none: kQuietEnd after the last key or screenshot
     std::vector<ScheduledScreenshot> screenshots;
 };
 
@@ -44,6 +48,11 @@ public:
     // Presses every scripted key whose time has come, in script order.
     void deliverInput(Keyboard& keyboard, Nanos now) override;
     void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
+    // False once the last scripted key has been pressed.
+    bool moreToCome() const override { return nextKey_ < options_.keys.size(); }
+
+    // When the run ends if the program does not end first.
+    Nanos endTime() const { return endTime_; }
 
     // At the end of the run: says on stderr which screenshots were not taken.
     // Returns false when a screenshot could not be written or was not taken.
@@ -52,6 +61,7 @@ public:
     std::size_t keysPressed() const { return nextKey_; }
 
 private:
+    Nanos endTime_;  // first: it is found from the options before they move in
     HeadlessOptions options_;
     ScreenshotSchedule screenshots_;
     const Display* display_ = nullptr;
