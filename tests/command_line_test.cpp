@@ -28,6 +28,15 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {"--screenshot", "1:"}, {"--headless=yes"},  {"--keys", ""},          {"headless"},
     };
     for (const auto& arguments : bad) EXPECT_THROW(parseCommandLine(arguments), CommandLineError) << arguments[0];
+
+    // The message quotes a short excerpt of the value, escaped.
+    try {
+        parseCommandLine({"--clock", "\x1b]0;" + std::string(1 << 20, '9')});
+        ADD_FAILURE() << "accepted";
+    } catch (const CommandLineError& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "--clock wants a time of day HH:MM:SS, not \"\\x1b]0;" + std::string(28, '9') + "...\"");
+    }
 }
 
 TEST(CommandLine, TimesOfDay) {

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "platform/host/headless/key_script.h"
 
 namespace glacius::platform::headless {
@@ -60,6 +62,27 @@ TEST(KeyScript, AMalformedLineIsAnErrorThatNamesItsLine) {
             const std::string what = e.what();
             EXPECT_EQ(what.rfind("my.keys:3: ", 0), 0U) << what;
             EXPECT_NE(what.find(message), std::string::npos) << what;
+        }
+    }
+}
+
+// A message quotes a short excerpt of the bad token, escaped: one line of
+// plain text, whatever the script held.
+TEST(KeyScript, AMessageQuotesAShortEscapedExcerpt) {
+    const std::pair<std::string, std::string> bad[] = {
+        {"1 " + std::string(10 << 20, 'K'), "\"" + std::string(32, 'K') + "...\" is not a key"},
+        {std::string("1\0x Enter", 9), "\"1\\x00x\" is not a time"},
+        {"1 Enter \x1b[2J\"\\", "unexpected \"\\x1b[2J\\\"\\\\\" after"},
+    };
+    for (const auto& [line, message] : bad) {
+        try {
+            parseKeyScript(line, "my.keys");
+            ADD_FAILURE() << "accepted";
+        } catch (const KeyScriptError& e) {
+            const std::string what = e.what();
+            EXPECT_NE(what.find(message), std::string::npos) << what;
+            EXPECT_LT(what.size(), 120U);
+            EXPECT_TRUE(std::all_of(what.begin(), what.end(), [](char c) { return c >= 32 && c < 127; })) << what;
         }
     }
 }

@@ -3,6 +3,7 @@
 #include "platform/host/wav_writer.h"
 
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cmath>
@@ -92,11 +93,52 @@ TEST(WavWriter, AFileThatCannotBeCreatedIsReportedAtOnce) {
     }
 }
 
-TEST(WavWriter, AFullDiskIsReportedAtTheEnd) {
-    if (!std::filesystem::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here";
-    WavWriter wav("/dev/full");
-    wav.settled(96000);  // a write fails, quietly, in the middle of the run
-    EXPECT_THROW(wav.finish(96000), WavError);
+TEST(WavWriter, AFileThatIsNoRegularFileIsRefusedAtOnce) {
+    testing::TemporaryDirectory dir;
+    const auto fifo = dir.path() / "t.wav";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+    try {
+        WavWriter wav(fifo);
+        ADD_FAILURE() << "opened " << fifo;
+    } catch (const WavError& e) {
+        EXPECT_NE(std::string(e.what()).find("not a regular file"), std::string::npos) << e.what();
+    }
+    EXPECT_TRUE(std::filesystem::is_fifo(fifo));
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 1);
+}
+
+// The file takes its name only once it is complete: a capture that fails
+// (a full disk) leaves nothing, neither the name nor the part written.
+TEST(WavWriter, AFailedCaptureLeavesNoFile) {
+    testing::TemporaryDirectory dir;
+    const auto file = dir.path() / "t.wav";
+    {
+        WavWriter wav(file);
+        const testing::FileSizeLimit full(100'000);
+        wav.settled(5 * kSampleRate);  // a write fails, quietly, in the middle of the run
+        EXPECT_FALSE(std::filesystem::exists(file));
+        EXPECT_THROW(wav.finish(5 * kSampleRate), WavError);
+    }
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path()), {}), 0);
+}
+
+// A run longer than a WAV file holds: the file keeps the first part, whole
+// and valid, and the end says so.
+TEST(WavWriter, ALongerRunThanTheFileHoldsIsReported) {
+    testing::TemporaryDirectory dir;
+    const auto file = dir.path() / "t.wav";
+    WavWriter wav(file, kSampleRate);  // a file that holds one second
+    wav.settled(3 * kSampleRate);
+    try {
+        wav.finish(3 * kSampleRate);
+        ADD_FAILURE() << "no report";
+    } catch (const WavError& e) {
+        EXPECT_NE(std::string(e.what()).find("holds only the first 0 h 0 min 1 s"), std::string::npos) << e.what();
+    }
+    const std::vector<unsigned char> b = readBytes(file);
+    ASSERT_EQ(b.size(), 44U + 2U * kSampleRate);
+    EXPECT_EQ(le(b, 4, 4), b.size() - 8);
+    EXPECT_EQ(le(b, 40, 4), 2U * kSampleRate);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <cctype>
 
+#include "platform/host/excerpt.h"
 #include "platform/host/headless/key_script.h"
 
 namespace glacius::app {
@@ -137,7 +138,8 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (name == "--clock") {
             const std::string text = takeValue();
             options.clock = parseTimeOfDay(text);
-            if (!options.clock) throw CommandLineError("--clock wants a time of day HH:MM:SS, not \"" + text + "\"");
+            if (!options.clock)
+                throw CommandLineError("--clock wants a time of day HH:MM:SS, not " + platform::quotedExcerpt(text));
         } else if (name == "--keys") {
             const std::string text = takeValue();
             if (text.empty()) throw CommandLineError("--keys wants a file name");
@@ -145,14 +147,15 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (name == "--until") {
             const std::string text = takeValue();
             options.until = platform::headless::parseSeconds(text);
-            if (!options.until) throw CommandLineError("--until wants a time in seconds, not \"" + text + "\"");
+            if (!options.until)
+                throw CommandLineError("--until wants a time in seconds, not " + platform::quotedExcerpt(text));
         } else if (name == "--screenshot") {
             const std::string text = takeValue();
             const std::size_t colon = text.find(':');
             const auto at =
                 colon == std::string::npos ? std::nullopt : platform::headless::parseSeconds(text.substr(0, colon));
             if (!at || colon + 1 >= text.size())
-                throw CommandLineError("--screenshot wants SECONDS:FILE.png, not \"" + text + "\"");
+                throw CommandLineError("--screenshot wants SECONDS:FILE.png, not " + platform::quotedExcerpt(text));
             options.screenshots.push_back(Screenshot{*at, text.substr(colon + 1)});
         } else if (name == "--audio-out") {
             const std::string text = takeValue();
@@ -170,15 +173,18 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         } else if (name == "--scale") {
             const std::string text = takeValue();
             const std::optional<int> n = parseWholeNumber(text, 1, 16);
-            if (!n) throw CommandLineError("--scale wants a whole number from 1 to 16, not \"" + text + "\"");
+            if (!n)
+                throw CommandLineError("--scale wants a whole number from 1 to 16, not " +
+                                       platform::quotedExcerpt(text));
             options.scale = *n;
         } else if (name == "--volume") {
             const std::string text = takeValue();
             options.volume = parseWholeNumber(text, 0, 100);
             if (!options.volume)
-                throw CommandLineError("--volume wants a whole number from 0 to 100, not \"" + text + "\"");
+                throw CommandLineError("--volume wants a whole number from 0 to 100, not " +
+                                       platform::quotedExcerpt(text));
         } else {
-            throw CommandLineError("unknown option \"" + argument + "\"");
+            throw CommandLineError("unknown option " + platform::quotedExcerpt(argument));
         }
     }
     if (options.headless &&

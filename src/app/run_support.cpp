@@ -1,9 +1,14 @@
 #include "app/run_support.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <ctime>
-#include <fstream>
 #include <iostream>
-#include <sstream>
 
 #include "platform/speaker.h"
 #include "shell/game.h"
@@ -17,17 +22,47 @@ platform::TimeOfDay timeOfDayNow() {
     return platform::TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec};
 }
 
+std::optional<std::string> readCommandLineFile(const std::filesystem::path& path, std::string_view what,
+                                               std::size_t most) {
+    const auto refuse = [&](const std::string& why) {
+        std::cerr << "glacius: cannot read " << what << " " << path.string() << ": " << why << "\n";
+        return std::nullopt;
+    };
+    // Without O_NONBLOCK, opening a FIFO would wait for a writer.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return refuse(std::strerror(errno));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    struct stat status {};
+    if (::fstat(fd, &status) != 0) return refuse(std::strerror(errno));
+    if (!S_ISREG(status.st_mode)) return refuse("not a regular file");
+    std::string bytes;
+    char chunk[65536];
+    while (bytes.size() <= most) {
+        const ssize_t n = ::read(fd, chunk, std::min(sizeof chunk, most + 1 - bytes.size()));
+        if (n < 0 && errno == EINTR) continue;
+        if (n < 0) return refuse(std::strerror(errno));
+        if (n == 0) return bytes;
+        bytes.append(chunk, static_cast<std::size_t>(n));
+    }
+    return refuse("longer than " + std::to_string(most >> 20) + " MiB");
+}
+
 std::optional<std::vector<platform::headless::ScriptedKey>> readKeyScript(const Options& options) {
     if (!options.keys) return std::vector<platform::headless::ScriptedKey>{};
-    std::ifstream in(*options.keys, std::ios::binary);
-    if (!in) {
-        std::cerr << "glacius: cannot read the key script " << options.keys->string() << "\n";
+    const std::optional<std::string> text = readCommandLineFile(*options.keys, "the key script", kLongestKeyScript);
+    if (!text) return std::nullopt;
+    const auto lines = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')) +
+                       (text->empty() || text->back() == '\n' ? 0 : 1);
+    if (lines > kMostKeyScriptLines) {
+        std::cerr << "glacius: the key script " << options.keys->string() << " has more than " << kMostKeyScriptLines
+                  << " lines\n";
         return std::nullopt;
     }
-    std::stringstream text;
-    text << in.rdbuf();
     try {
-        return platform::headless::parseKeyScript(text.str(), options.keys->string());
+        return platform::headless::parseKeyScript(*text, options.keys->string());
     } catch (const platform::headless::KeyScriptError& e) {
         std::cerr << "glacius: " << e.what() << "\n";
         return std::nullopt;

@@ -3,8 +3,12 @@
 // a clear error on stderr.
 #pragma once
 
+#include <cstddef>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/command_line.h"
@@ -19,8 +23,20 @@ inline constexpr int kExitBadCommandLine = 2;
 // The local time of day now (the game reads it once, at start-up).
 platform::TimeOfDay timeOfDayNow();
 
+// What a key script may hold: 16 MiB in at most a million lines (a recorded
+// day of play fits many times over).
+inline constexpr std::size_t kLongestKeyScript = std::size_t{16} << 20;
+inline constexpr std::size_t kMostKeyScriptLines = 1'000'000;
+
+// The bytes of a file named on the command line (`what` says which, for the
+// messages), at most `most` of them; nullopt, after saying why on stderr,
+// when it cannot be read, is no regular file (a folder, a FIFO, a device:
+// found out without waiting) or is longer.
+std::optional<std::string> readCommandLineFile(const std::filesystem::path& path, std::string_view what,
+                                               std::size_t most);
+
 // The keys of --keys, or none without it; nullopt (after saying why on
-// stderr) when the script cannot be read or has a bad line.
+// stderr) when the script cannot be read, is too long or has a bad line.
 std::optional<std::vector<platform::headless::ScriptedKey>> readKeyScript(const Options& options);
 
 // The writer of --audio-out, or null without it; `ok` false (after saying why

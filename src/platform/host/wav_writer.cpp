@@ -1,5 +1,9 @@
 #include "platform/host/wav_writer.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
 #include <cerrno>
@@ -13,8 +17,6 @@ namespace {
 
 constexpr std::uint32_t kHeaderBytes = 44;
 constexpr std::uint16_t kBytesPerSample = 2;
-// The sizes in the header are 32-bit: a little over 12 hours at 96 kB/s.
-constexpr Samples kMostSamples = (0xFFFF'FFFFLL - kHeaderBytes) / kBytesPerSample;
 // After the end: long enough for the fade of a tone cut at the end.
 constexpr Samples kTail = SpeakerSignal::kRamp + SpeakerSignal::kLookahead;
 
@@ -41,21 +43,45 @@ std::array<unsigned char, kHeaderBytes> header(std::uint32_t dataBytes) {
 
 }  // namespace
 
-WavWriter::WavWriter(const std::filesystem::path& path) : path_(path) {
-    file_ = std::fopen(path.c_str(), "wb");
-    if (file_ == nullptr) throw WavError("cannot write " + path.string() + ": " + std::strerror(errno));
+WavWriter::WavWriter(const std::filesystem::path& path, Samples most) : path_(path), most_(most) {
+    const auto refuse = [&](const std::string& reason) {
+        return WavError("cannot write " + path.string() + ": " + reason);
+    };
+    // A link stays a link: the file it leads to is the one written.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(path, ec)) path_ = std::filesystem::weakly_canonical(path, ec);
+    struct stat status {};
+    if (::stat(path_.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) throw refuse("not a regular file");
+    int fd = -1;
+    for (int attempt = 0; fd < 0; ++attempt) {
+        temporary_ = path_;
+        temporary_ += "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".part";
+        fd = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0 && (errno != EEXIST || attempt == 99)) throw refuse(std::strerror(errno));
+    }
+    file_ = ::fdopen(fd, "wb");
+    if (file_ == nullptr) {
+        const std::string reason = std::strerror(errno);
+        ::close(fd);
+        ::unlink(temporary_.c_str());
+        throw refuse(reason);
+    }
     const auto h = header(0);
     if (std::fwrite(h.data(), 1, h.size(), file_) != h.size()) {
         const std::string reason = std::strerror(errno);
-        std::fclose(file_);
-        file_ = nullptr;
-        throw WavError("cannot write " + path.string() + ": " + reason);
+        discard();
+        throw refuse(reason);
     }
     signal_.startAt(0);
 }
 
-WavWriter::~WavWriter() {
-    if (file_ != nullptr) std::fclose(file_);
+WavWriter::~WavWriter() { discard(); }
+
+void WavWriter::discard() {
+    if (file_ == nullptr) return;
+    std::fclose(file_);
+    file_ = nullptr;
+    ::unlink(temporary_.c_str());
 }
 
 void WavWriter::fail(const std::string& reason) {
@@ -66,7 +92,10 @@ void WavWriter::settled(Samples upTo) { renderUpTo(upTo - SpeakerSignal::kLookah
 
 void WavWriter::renderUpTo(Samples end) {
     if (file_ == nullptr || !error_.empty()) return;
-    end = std::min(end, kMostSamples);
+    if (end > most_) {
+        full_ = true;
+        end = most_;
+    }
     std::array<float, 4096> block;
     std::array<unsigned char, 4096 * kBytesPerSample> pcm;
     while (written_ < end) {
@@ -90,12 +119,27 @@ void WavWriter::finish(Samples end) {
     renderUpTo(end + kTail);
     if (error_.empty()) {
         const auto h = header(static_cast<std::uint32_t>(written_ * kBytesPerSample));
-        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size())
+        if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size() ||
+            std::fflush(file_) != 0 || ::fsync(::fileno(file_)) != 0)
             fail(std::strerror(errno));
     }
-    if (std::fclose(file_) != 0) fail(std::strerror(errno));
+    if (!error_.empty()) {
+        discard();
+        throw WavError(error_);
+    }
+    const int closed = std::fclose(file_);
     file_ = nullptr;
-    if (!error_.empty()) throw WavError(error_);
+    if (closed != 0 || ::rename(temporary_.c_str(), path_.c_str()) != 0) {
+        fail(std::strerror(errno));
+        ::unlink(temporary_.c_str());
+        throw WavError(error_);
+    }
+    if (full_) {
+        const Samples seconds = most_ / kSampleRate;
+        throw WavError(path_.string() + " holds only the first " + std::to_string(seconds / 3600) + " h " +
+                       std::to_string(seconds / 60 % 60) + " min " + std::to_string(seconds % 60) +
+                       " s of the run: a WAV file holds no more");
+    }
 }
 
 }  // namespace glacius::platform

@@ -1,7 +1,10 @@
 // Captures everything the speaker plays as a WAV file: 48 kHz, 16-bit PCM,
 // mono. It writes as the run goes (whenever the speaker's timeline settles),
 // so a long run needs no more memory than a short one; the sizes in the
-// header are filled in at the end.
+// header are filled in at the end. The file is written aside and takes its
+// name only when it is complete: a capture that fails leaves nothing behind.
+// A WAV file holds at most 4 GiB, 12 h 25 min of sound: a longer run keeps
+// that much and says so as a failure.
 #pragma once
 
 #include <cstdio>
@@ -24,7 +27,12 @@ public:
     // Creates the file at once, so that a name that cannot be written is
     // reported before the run starts. Throws WavError naming the file and
     // the reason.
-    explicit WavWriter(const std::filesystem::path& path);
+    // Past this many samples a WAV file's 32-bit sizes overflow.
+    static constexpr Samples kMostSamples = (0xFFFF'FFFFLL - 44) / 2;
+
+    // The file must be a regular file or not exist yet. `most` (for tests)
+    // caps the samples the file takes.
+    explicit WavWriter(const std::filesystem::path& path, Samples most = kMostSamples);
     ~WavWriter() override;
     WavWriter(const WavWriter&) = delete;
     WavWriter& operator=(const WavWriter&) = delete;
@@ -34,8 +42,10 @@ public:
     void settled(Samples upTo) override;
 
     // Renders the run up to sample `end`, and the fade of a tone that ends
-    // there, completes the header and closes the file. Throws WavError when
-    // something could not be written (the reason is the first failure).
+    // there, completes the header, closes the file and gives it its name.
+    // Throws WavError when something could not be written (the reason is the
+    // first failure; no file is left), or when the run was longer than the
+    // file holds (the file keeps what it holds).
     void finish(Samples end);
 
     Samples samplesWritten() const { return written_; }
@@ -44,8 +54,13 @@ private:
     void renderUpTo(Samples end);
     void fail(const std::string& reason);
 
+    void discard();
+
     std::filesystem::path path_;
+    std::filesystem::path temporary_;
     std::FILE* file_ = nullptr;
+    Samples most_;
+    bool full_ = false;
     SpeakerSignal signal_;
     Samples written_ = 0;
     std::string error_;

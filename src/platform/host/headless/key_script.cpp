@@ -6,6 +6,8 @@
 #include <string>
 #include <utility>
 
+#include "platform/host/excerpt.h"
+
 namespace glacius::platform::headless {
 
 namespace {
@@ -103,12 +105,12 @@ std::vector<ScriptedKey> parseKeyScript(std::string_view text, std::string_view 
         if (fields.empty() || fields[0].front() == '#') continue;
         if (fields.size() < 2) fail("a time and a key are needed, as in \"1.5 Enter\"");
         if (fields.size() > 2 && fields[2].front() != '#')
-            fail("unexpected \"" + std::string(fields[2]) + "\" after the key (a comment starts with #)");
+            fail("unexpected " + quotedExcerpt(fields[2]) + " after the key (a comment starts with #)");
 
         const std::optional<Nanos> at = parseSeconds(fields[0]);
-        if (!at) fail("\"" + std::string(fields[0]) + "\" is not a time in seconds, such as 2 or 0.75");
+        if (!at) fail(quotedExcerpt(fields[0]) + " is not a time in seconds, such as 2 or 0.75");
         const std::optional<KeyStroke> stroke = parseKeyName(fields[1]);
-        if (!stroke) fail("\"" + std::string(fields[1]) + "\" is not a key (Enter, Esc, Space, Up, F10, A, ...)");
+        if (!stroke) fail(quotedExcerpt(fields[1]) + " is not a key (Enter, Esc, Space, Up, F10, A, ...)");
         keys.push_back(ScriptedKey{*at, *stroke, lineNumber});
     }
     std::stable_sort(keys.begin(), keys.end(), [](const ScriptedKey& a, const ScriptedKey& b) { return a.at < b.at; });
