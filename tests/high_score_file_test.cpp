@@ -73,30 +73,8 @@ TEST(HighScoreFile, FailuresInsideTheLoadAreMarkedAsSuch) {
     }
 }
 
-// A file that never ends (as a device would be, were it not refused first).
-class EndlessFile final : public platform::Files {
-public:
-    std::unique_ptr<platform::FileReader> open(std::string_view) override { return std::make_unique<Reader>(*this); }
-    void writeWhole(std::string_view, std::span<const std::uint8_t>) override {}
-    std::size_t bytesRead = 0;
-
-private:
-    struct Reader final : platform::FileReader {
-        explicit Reader(EndlessFile& owner) : file(owner) {}
-        std::size_t read(std::span<std::uint8_t> into) override {
-            static constexpr std::string_view kRecord = "1519,ABC\r\n";
-            for (std::uint8_t& byte : into) {
-                byte = file.bytesRead < kRecord.size() ? static_cast<std::uint8_t>(kRecord[file.bytesRead]) : 'x';
-                ++file.bytesRead;
-            }
-            return into.size();
-        }
-        EndlessFile& file;
-    };
-};
-
 TEST(HighScoreFile, TheLoadReadsOnlyAsFarAsItsTwoFields) {
-    EndlessFile file;
+    testing::EndlessFile file("1519,ABC\r\n", 'x');
     GameState state;
     loadHighScores(state, file);
     EXPECT_EQ(state.hiScores[0], 1519.0F);

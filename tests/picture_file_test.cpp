@@ -107,12 +107,13 @@ TEST(PictureFile, LoadsTheImageToTheStartOfVideoMemory) {
 TEST(PictureFile, FilesThatCannotBeReadFailWithTheirErrorNumber) {
     testing::HeadlessRig rig;
     rig.machine.screen().display().setGraphicsMode(false);
-    // A directory in the file's place opens but cannot be read.
+    // No regular file in the file's place: refused before it is read.
     std::filesystem::create_directory(rig.directory.path() / "pingwale.pix");
+    std::filesystem::create_symlink("/dev/zero", rig.directory.path() / "pingmove.pix");
     const struct {
         const char* name;
         int error;
-    } cases[] = {{"pingtitl.pix", 53}, {"pingwale.pix", 75}};
+    } cases[] = {{"pingtitl.pix", 53}, {"pingwale.pix", 75}, {"pingmove.pix", 75}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         try {
@@ -124,6 +125,18 @@ TEST(PictureFile, FilesThatCannotBeReadFailWithTheirErrorNumber) {
     }
     EXPECT_TRUE(std::all_of(rig.machine.screen().display().videoMemory().begin(),
                             rig.machine.screen().display().videoMemory().end(), [](auto b) { return b == 0; }));
+}
+
+// The bytes past a whole screen's worth are never read, however many follow.
+TEST(PictureFile, AFileIsReadOnlyAsFarAsTheScreenHolds) {
+    const Bytes header = picture(0xFD, 0xB800, 0, 0xFFFF, 0);
+    testing::EndlessFile files(std::string(header.begin(), header.end()), '\x55');
+    platform::VirtualClock clock;
+    platform::NoInput input;
+    platform::Machine machine(clock, input, files);
+    machine.screen().display().setGraphicsMode(false);
+    loadPicture(machine, "pingplay.pix");
+    EXPECT_EQ(files.bytesRead, kPictureHeaderSize + Display::kVideoMemorySize);
 }
 
 // Samples the display at the start of every operation.

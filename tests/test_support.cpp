@@ -95,6 +95,34 @@ FileSizeLimit::~FileSizeLimit() {
     std::signal(SIGXFSZ, SIG_DFL);
 }
 
+namespace {
+
+class EndlessReader final : public platform::FileReader {
+public:
+    EndlessReader(std::size_t& count, std::string_view start, char filler)
+        : count_(count), start_(start), filler_(filler) {}
+    std::size_t read(std::span<std::uint8_t> into) override {
+        for (std::uint8_t& byte : into) {
+            byte = static_cast<std::uint8_t>(at_ < start_.size() ? start_[at_] : filler_);
+            ++at_;
+        }
+        count_ += into.size();
+        return into.size();
+    }
+
+private:
+    std::size_t& count_;
+    std::string_view start_;
+    char filler_;
+    std::size_t at_ = 0;
+};
+
+}  // namespace
+
+std::unique_ptr<platform::FileReader> EndlessFile::open(std::string_view) {
+    return std::make_unique<EndlessReader>(bytesRead, start_, filler_);
+}
+
 HeadlessRig::HeadlessRig(platform::headless::HeadlessOptions options)
     : host(std::move(options)), files(directory.path()), machine(host, host, files) {
     host.attach(machine.screen().display());

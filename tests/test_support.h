@@ -58,6 +58,21 @@ private:
     std::uint64_t oldHard_;
 };
 
+// Files whose every name is one file without end (as a device would be, were
+// it not refused first): `start`, then `filler` for ever. Counts the bytes
+// read from it.
+class EndlessFile final : public platform::Files {
+public:
+    EndlessFile(std::string start, char filler) : start_(std::move(start)), filler_(filler) {}
+    std::unique_ptr<platform::FileReader> open(std::string_view name) override;
+    void writeWhole(std::string_view, std::span<const std::uint8_t>) override {}
+    std::size_t bytesRead = 0;
+
+private:
+    std::string start_;
+    char filler_;
+};
+
 // A machine on the headless host, with files in a temporary directory.
 struct HeadlessRig {
     explicit HeadlessRig(platform::headless::HeadlessOptions options = {});
