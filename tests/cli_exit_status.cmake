@@ -7,7 +7,9 @@ glacius_prepare_work_dir()
 # Runs glacius in WORK with the given arguments; fails unless it ends with
 # `expected` and its stderr matches `errors_match`.
 function(expect_run expected errors_match what)
-  execute_process(COMMAND "${GLACIUS}" --headless --clock 12:00:00 ${ARGN}
+  # Never the tester's own game folder.
+  execute_process(COMMAND ${CMAKE_COMMAND} -E env "XDG_DATA_HOME=${WORK}/data"
+                          "${GLACIUS}" --headless --clock 12:00:00 ${ARGN}
                   WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
   if(NOT status STREQUAL "${expected}" OR NOT errors MATCHES "${errors_match}")
     message(FATAL_ERROR "${what}: status ${status} (not ${expected}) and: ${errors}")
@@ -21,32 +23,35 @@ file(WRITE "${WORK}/game.keys" "2 Space\n5 Enter\n")
 # The program ends by itself: ten minutes after its last key.
 expect_run(0 "^$" "a run without --until and no key" --keys game.keys)
 
-# Without pictures: the internal-error screen.
-file(MAKE_DIRECTORY "${WORK}/empty")
+# A damaged picture: the internal-error screen.
 set(saved_work "${WORK}")
-set(WORK "${saved_work}/empty")
-expect_run(1 "error 53" "the internal-error screen ended by --until" --keys ../late.keys --until 5)
-expect_run(1 "error 53" "the internal-error screen with no key left")
+file(GLOB pictures "${WORK}/*.pix")
+file(COPY ${pictures} DESTINATION "${WORK}/broken")
+file(WRITE "${WORK}/broken/pingmove.pix" "no picture")
+set(WORK "${saved_work}/broken")
+expect_run(1 "error 54" "the internal-error screen ended by --until" --keys ../late.keys --until 5)
+expect_run(1 "error 54" "the internal-error screen with no key left")
 set(WORK "${saved_work}")
 
 # An error after the first-run recovery ends the program with a report; an
 # --until that falls while the last tones play keeps that status.
-file(REMOVE "${WORK}/pingplay.pix" "${WORK}/glacius.hgh")
-expect_run(3 "error 53" "a spent trap" --keys game.keys --audio-out end.wav)
+file(WRITE "${WORK}/pingplay.pix" "no picture")
+file(REMOVE "${WORK}/glacius.hgh")
+expect_run(3 "error 54" "a spent trap" --keys game.keys --audio-out end.wav)
 file(SIZE "${WORK}/end.wav" bytes)
 math(EXPR end_us "((${bytes} - 44) / 2 - 64) * 1000000 / 48000 - 1000")  # a millisecond before the end
 math(EXPR whole "${end_us} / 1000000")
 math(EXPR fraction "${end_us} % 1000000 + 1000000")
 string(SUBSTRING "${fraction}" 1 6 fraction)
 file(REMOVE "${WORK}/glacius.hgh")
-expect_run(3 "error 53" "--until ${whole}.${fraction} in the end's wait" --keys game.keys --until ${whole}.${fraction})
+expect_run(3 "error 54" "--until ${whole}.${fraction} in the end's wait" --keys game.keys --until ${whole}.${fraction})
 
 # Files on the command line that are no regular file, or too long.
 execute_process(COMMAND mkfifo "${WORK}/fifo" RESULT_VARIABLE made)
 if(NOT made EQUAL 0)
   message(FATAL_ERROR "cannot make a FIFO")
 endif()
-foreach(keys "${WORK}/empty" "${WORK}/fifo" /dev/zero)
+foreach(keys "${WORK}/broken" "${WORK}/fifo" /dev/zero)
   expect_run(2 "cannot read the key script .*: not a regular file" "--keys ${keys}" --keys "${keys}" --until 1)
 endforeach()
 expect_run(2 "cannot write .*fifo: not a regular file" "--audio-out to a FIFO" --audio-out fifo --until 1)

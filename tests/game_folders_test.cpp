@@ -72,7 +72,7 @@ TEST(LayeredFiles, FailuresKeepTheGamesNumbers) {
     };
     for (const Case& c : cases) {
         try {
-            c.files->readWhole(c.name);
+            c.files->open(c.name);
             ADD_FAILURE() << c.name << " was read";
         } catch (const Failure& e) {
             if (c.number != 0)

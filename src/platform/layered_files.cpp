@@ -20,16 +20,16 @@ LayeredFiles::LayeredFiles(std::filesystem::path gameFolder, std::vector<std::fi
     for (std::filesystem::path& folder : installed) installed_.emplace_back(std::move(folder));
 }
 
-std::vector<std::uint8_t> LayeredFiles::readWhole(std::string_view name) {
+std::unique_ptr<FileReader> LayeredFiles::open(std::string_view name) {
     try {
-        return game_.readWhole(name);
+        return game_.open(name);
     } catch (const Failure& inGame) {
         if (!missing(inGame)) throw;
         if (installed_.empty()) throw;
         std::string lookedIn = game_.directory().string();
         for (DirectoryFiles& folder : installed_) {
             try {
-                return folder.readWhole(name);
+                return folder.open(name);
             } catch (const Failure& inFolder) {
                 if (!missing(inFolder)) throw;
             }

@@ -20,7 +20,7 @@ public:
     // the report names every folder looked in. Any other failure in a folder
     // (a file that is there but cannot be read) stops the search: a broken
     // file of the player's is reported, not quietly replaced.
-    std::vector<std::uint8_t> readWhole(std::string_view name) override;
+    std::unique_ptr<FileReader> open(std::string_view name) override;
     void writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
 private:
