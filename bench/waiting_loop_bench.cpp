@@ -8,6 +8,7 @@
 #include <functional>
 #include <limits>
 #include <string>
+#include <utility>
 
 #include "attract/attract.h"
 #include "machine/machine.h"
@@ -164,7 +165,9 @@ void attractLoops() {
 // The host's speed on the start phase's loop: virtual seconds per real second.
 void hostSpeed() {
     using namespace glacius::platform;
-    headless::HeadlessHost host{headless::HeadlessOptions{}};
+    headless::HeadlessOptions options;
+    options.until = headless::kLongestTime;  // the passes, not an end time, end this run
+    headless::HeadlessHost host{std::move(options)};
     DirectoryFiles files(GLACIUS_PICTURE_DIR);
     Machine machine(host, host, files);
     Game game(machine);
