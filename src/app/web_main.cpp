@@ -1,0 +1,152 @@
+// glacius in a web page: reads the page's options (passed by the page's
+// script as a command line), runs the game on the web host, and answers the
+// page's calls: keys, the sound node's buffers, screenshots and the status.
+#include <emscripten.h>
+
+#include <iostream>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/run_support.h"
+#include "platform/files.h"
+#include "platform/host/web/browser_page.h"
+#include "platform/host/web/web_audio.h"
+#include "platform/host/web/web_files.h"
+#include "platform/host/web/web_host.h"
+#include "platform/machine.h"
+#include "shell/game.h"
+
+namespace {
+
+using namespace glacius;
+using namespace glacius::platform;
+
+// Everything the page's calls reach. It lives for as long as the tab: after
+// the run has ended, the last screen and the status stay there to be read.
+struct Session {
+    web::BrowserPage page;
+    web::BrowserStorage storage;
+    DirectoryFiles pageFiles{"/glacius"};
+    web::WebFiles files{storage, pageFiles};
+    std::unique_ptr<web::WebHost> host;
+    std::unique_ptr<Machine> machine;
+    web::WebAudio audio;
+    std::vector<std::uint8_t> screenshot;
+    std::string status;
+    bool ended = false;
+    int exitStatus = 0;
+};
+
+Session* session = nullptr;
+
+int runInPage(const app::Options& options) {
+    web::WebHostOptions host;
+    host.startTime = options.clock.value_or(app::timeOfDayNow());
+    host.until = options.until;
+    host.fast = options.headless;
+    auto keys = app::readKeyScript(options);
+    if (!keys) return app::kExitBadCommandLine;
+    host.keys = std::move(*keys);
+
+    session->host = std::make_unique<web::WebHost>(std::move(host), session->page);
+    session->machine = std::make_unique<Machine>(*session->host, *session->host, session->files);
+    Machine& machine = *session->machine;
+    session->host->attach(machine.screen().display(), machine.keyboard());
+    // The sound is rendered whether or not the page plays it (the fast mode
+    // has no sound node): the speaker's timeline runs on the game's clock.
+    if (!options.headless) machine.speaker().addSink(session->audio.sink());
+    Game game(machine);
+    try {
+        return run(game);
+    } catch (const web::RunEnded&) {
+        return kExitNormal;
+    }
+}
+
+}  // namespace
+
+extern "C" {
+
+// A key from the page by its browser name (KeyboardEvent.key); 1 when the
+// game took it, so that the page keeps the browser from using it.
+EMSCRIPTEN_KEEPALIVE int glacius_key(const char* key) {
+    if (session == nullptr || !session->host || session->ended) return 0;
+    return session->host->pressBrowserKey(key) ? 1 : 0;
+}
+
+// A key from the touch buttons or the device's keyboard.
+EMSCRIPTEN_KEEPALIVE void glacius_press(int character, int scanCode) {
+    if (session == nullptr || !session->host || session->ended) return;
+    session->host->press(KeyStroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)});
+}
+
+EMSCRIPTEN_KEEPALIVE void glacius_redraw() {
+    if (session != nullptr && session->host) session->host->redraw();
+}
+
+// The sound node's next buffer of `frames` samples, as floats.
+EMSCRIPTEN_KEEPALIVE const float* glacius_audio_fill(int frames) {
+    if (session == nullptr || !session->host) return nullptr;
+    return session->audio.fill(frames, session->host->gameClock());
+}
+
+EMSCRIPTEN_KEEPALIVE void glacius_set_volume(float volume) {
+    if (session != nullptr) session->audio.setVolume(volume);
+}
+
+// What the display shows now, as RGBA bytes; the size goes to `size`
+// (width, height).
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* glacius_screenshot(int* size) {
+    size[0] = 0;
+    size[1] = 0;
+    if (session == nullptr || !session->host) return nullptr;
+    const RgbImage image = session->host->picture();
+    session->screenshot.resize(image.pixels.size() * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint32_t p = image.pixels[i];
+        session->screenshot[4 * i] = static_cast<std::uint8_t>(p >> 16);
+        session->screenshot[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        session->screenshot[4 * i + 2] = static_cast<std::uint8_t>(p);
+        session->screenshot[4 * i + 3] = 255;
+    }
+    size[0] = image.width;
+    size[1] = image.height;
+    return session->screenshot.data();
+}
+
+// The run's state, as JSON.
+EMSCRIPTEN_KEEPALIVE const char* glacius_status() {
+    if (session == nullptr) return "{}";
+    std::ostringstream out;
+    const web::WebHost* host = session->host.get();
+    out << "{\"time\":" << (host != nullptr ? toSeconds(host->now()) : 0.0)
+        << ",\"ended\":" << (session->ended ? "true" : "false") << ",\"exitStatus\":" << session->exitStatus
+        << ",\"keysPressed\":" << (host != nullptr ? host->keysPressed() : 0)
+        << ",\"framesShown\":" << (host != nullptr ? host->framesShown() : 0)
+        << ",\"firstFrameMs\":" << session->page.firstFrameMs()
+        << ",\"audio\":{\"frames\":" << session->audio.framesDelivered()
+        << ",\"soundingFrames\":" << session->audio.soundingFrames() << ",\"peak\":" << session->audio.peak() << "}}";
+    session->status = out.str();
+    return session->status.c_str();
+}
+
+}  // extern "C"
+
+int main(int argc, char** argv) {
+    session = new Session;  // for the life of the tab
+    app::Options options;
+    int status = app::kExitBadCommandLine;
+    try {
+        options = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        status = runInPage(options);
+    } catch (const app::CommandLineError& e) {
+        std::cerr << "glacius: " << e.what() << "\n";
+    }
+    session->ended = true;
+    session->exitStatus = status;
+    web::reportEnd(status);
+    return status;
+}

@@ -1,0 +1,86 @@
+#include "platform/host/web/browser_page.h"
+
+#include <emscripten.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
+// clang-format off
+EM_JS(int, glacius_js_started, (), { return Module.glaciusPage && Module.glaciusPage.started ? 1 : 0; });
+EM_JS(int, glacius_js_canvas_width, (), { return Module.glaciusPage ? Module.glaciusPage.canvasWidth() : 0; });
+EM_JS(int, glacius_js_canvas_height, (), { return Module.glaciusPage ? Module.glaciusPage.canvasHeight() : 0; });
+EM_JS(void, glacius_js_present, (const std::uint8_t* rgba, int width, int height, int frameX, int frameY,
+                                 int frameWidth, int frameHeight, int blockWidth, int blockHeight), {
+    if (Module.glaciusPage)
+        Module.glaciusPage.present(rgba, width, height, frameX, frameY, frameWidth, frameHeight, blockWidth,
+                                   blockHeight);
+});
+EM_JS(int, glacius_js_storage_get, (const char* key, std::uint8_t** out), {
+    var text = null;
+    try { text = window.localStorage.getItem(UTF8ToString(key)); } catch (e) { text = null; }
+    if (text === null) return -1;
+    var bytes = _malloc(text.length + 1);
+    for (var i = 0; i < text.length; ++i) HEAPU8[bytes + i] = text.charCodeAt(i) & 255;
+    HEAP32[out >> 2] = bytes;
+    return text.length;
+});
+EM_JS(int, glacius_js_storage_put, (const char* key, const std::uint8_t* bytes, int length), {
+    var parts = [];
+    for (var i = 0; i < length; i += 4096)
+        parts.push(String.fromCharCode.apply(null, HEAPU8.subarray(bytes + i, bytes + Math.min(length, i + 4096))));
+    try {
+        window.localStorage.setItem(UTF8ToString(key), parts.join(""));
+        return 1;
+    } catch (e) {
+        return 0;
+    }
+});
+EM_JS(void, glacius_js_ended, (int status), { if (Module.glaciusPage) Module.glaciusPage.finish(status); });
+// clang-format on
+
+namespace glacius::platform::web {
+
+double BrowserPage::nowMs() const { return emscripten_get_now(); }
+
+void BrowserPage::sleep(double ms) { emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(0.0, ms)))); }
+
+bool BrowserPage::started() const { return glacius_js_started() != 0; }
+
+void BrowserPage::present(const RgbImage& picture) {
+    const int canvasWidth = glacius_js_canvas_width();
+    const int canvasHeight = glacius_js_canvas_height();
+    if (canvasWidth <= 0 || canvasHeight <= 0 || picture.width <= 0) return;
+    const sdl::PictureLayout layout =
+        sdl::layoutPicture(canvasWidth, canvasHeight, picture.width, picture.height, sdl::ScalingChoice{});
+    rgba_.resize(picture.pixels.size() * 4);
+    for (std::size_t i = 0; i < picture.pixels.size(); ++i) {
+        const std::uint32_t p = picture.pixels[i];
+        rgba_[4 * i] = static_cast<std::uint8_t>(p >> 16);
+        rgba_[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        rgba_[4 * i + 2] = static_cast<std::uint8_t>(p);
+        rgba_[4 * i + 3] = 255;
+    }
+    glacius_js_present(rgba_.data(), picture.width, picture.height, layout.frame.x, layout.frame.y, layout.frame.width,
+                       layout.frame.height, layout.blockWidth, layout.blockHeight);
+    if (firstFrameMs_ < 0) firstFrameMs_ = nowMs();
+}
+
+std::optional<std::vector<std::uint8_t>> BrowserStorage::get(std::string_view key) {
+    const std::string name(key);
+    std::uint8_t* bytes = nullptr;
+    const int length = glacius_js_storage_get(name.c_str(), &bytes);
+    if (length < 0) return std::nullopt;
+    std::vector<std::uint8_t> result(bytes, bytes + length);
+    std::free(bytes);
+    return result;
+}
+
+bool BrowserStorage::put(std::string_view key, std::span<const std::uint8_t> bytes) {
+    const std::string name(key);
+    return glacius_js_storage_put(name.c_str(), bytes.data(), static_cast<int>(bytes.size())) != 0;
+}
+
+void reportEnd(int status) { glacius_js_ended(status); }
+
+}  // namespace glacius::platform::web

@@ -1,0 +1,43 @@
+// The page around the web host: the browser's clock and timers, the canvas,
+// and localStorage, reached through the page's script (page/glacius.js).
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+#include <vector>
+
+#include "platform/display.h"
+#include "platform/host/sdl/picture_layout.h"
+#include "platform/host/web/web_files.h"
+#include "platform/host/web/web_host.h"
+
+namespace glacius::platform::web {
+
+class BrowserPage final : public Page {
+public:
+    double nowMs() const override;
+    void sleep(double ms) override;
+    bool started() const override;
+    // Lays the picture out in the canvas as the window does (4:3, whole
+    // blocks, then one smooth resize) and hands it to the page to draw.
+    void present(const RgbImage& picture) override;
+
+    double firstFrameMs() const { return firstFrameMs_; }
+
+private:
+    std::vector<std::uint8_t> rgba_;
+    double firstFrameMs_ = -1.0;
+};
+
+class BrowserStorage final : public Storage {
+public:
+    std::optional<std::vector<std::uint8_t>> get(std::string_view key) override;
+    bool put(std::string_view key, std::span<const std::uint8_t> bytes) override;
+};
+
+// Tells the page that the run has ended, with the program's exit status.
+void reportEnd(int status);
+
+}  // namespace glacius::platform::web

@@ -1,0 +1,264 @@
+// The page around the game: the canvas, the start gesture, the sound node,
+// keys and touch buttons, the toolbar, and window.glacius for tests.
+"use strict";
+
+(function () {
+  const params = new URLSearchParams(window.location.search);
+  const headless = params.has("headless");
+  const canvas = document.getElementById("canvas");
+  const context = canvas.getContext("2d", { alpha: false });
+  const startOverlay = document.getElementById("start");
+  const endedOverlay = document.getElementById("ended");
+  const message = document.getElementById("message");
+  const muteButton = document.getElementById("mute");
+  const typing = document.getElementById("typing");
+
+  // The options of a run, as the program's command line.
+  const args = [];
+  let keyScript = null;
+  if (headless) args.push("--headless");
+  if (params.has("clock")) args.push("--clock", params.get("clock"));
+  if (params.has("until")) args.push("--until", params.get("until"));
+  if (params.has("keys")) {
+    keyScript = params.get("keys");
+    args.push("--keys", "/keys");
+  }
+
+  // --- The picture: enlarged by whole blocks without smoothing, then
+  // resized once, smoothly, to the frame the program laid out.
+  const picture = document.createElement("canvas");
+  const pictureContext = picture.getContext("2d");
+  const blocks = document.createElement("canvas");
+  const blocksContext = blocks.getContext("2d");
+
+  function fitCanvas() {
+    const ratio = window.devicePixelRatio || 1;
+    const width = Math.max(1, Math.round(canvas.clientWidth * ratio));
+    const height = Math.max(1, Math.round(canvas.clientHeight * ratio));
+    if (canvas.width !== width || canvas.height !== height) {
+      canvas.width = width;
+      canvas.height = height;
+      context.fillStyle = "#000";
+      context.fillRect(0, 0, width, height);
+      if (Module._glacius_redraw) Module._glacius_redraw();
+    }
+  }
+
+  function present(rgba, width, height, x, y, frameWidth, frameHeight, blockWidth, blockHeight) {
+    if (picture.width !== width || picture.height !== height) {
+      picture.width = width;
+      picture.height = height;
+    }
+    const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, width * height * 4).slice();
+    pictureContext.putImageData(new ImageData(bytes, width, height), 0, 0);
+    if (blocks.width !== width * blockWidth || blocks.height !== height * blockHeight) {
+      blocks.width = width * blockWidth;
+      blocks.height = height * blockHeight;
+    }
+    blocksContext.imageSmoothingEnabled = false;
+    blocksContext.drawImage(picture, 0, 0, blocks.width, blocks.height);
+    context.fillStyle = "#000";
+    context.fillRect(0, 0, canvas.width, canvas.height);
+    context.imageSmoothingEnabled = true;
+    context.imageSmoothingQuality = "low";  // bilinear: one blended band where two pixels meet
+    context.drawImage(blocks, x, y, frameWidth, frameHeight);
+  }
+
+  // --- Sound: a node that asks the program for each buffer. It can only
+  // start after the player's gesture.
+  let audio = null;
+  let muted = false;
+  try { muted = window.localStorage.getItem("glacius-muted") === "1"; } catch (e) { muted = false; }
+
+  function startAudio() {
+    if (audio || headless) return;
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return;
+    try {
+      audio = new Context({ sampleRate: 48000, latencyHint: "interactive" });
+    } catch (e) {
+      say("no sound: this browser cannot play at 48 kHz");
+      return;
+    }
+    const node = audio.createScriptProcessor(512, 0, 1);
+    node.onaudioprocess = (event) => {
+      const out = event.outputBuffer.getChannelData(0);
+      const samples = Module._glacius_audio_fill ? Module._glacius_audio_fill(out.length) : 0;
+      if (samples) out.set(Module.HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
+      else out.fill(0);
+    };
+    node.connect(audio.destination);
+    audio.resume();
+    page.audioNode = node;
+  }
+
+  function setMuted(value) {
+    muted = value;
+    muteButton.textContent = muted ? "Sound: off" : "Sound: on";
+    if (Module._glacius_set_volume) Module._glacius_set_volume(muted ? 0 : 1);
+    try { window.localStorage.setItem("glacius-muted", muted ? "1" : "0"); } catch (e) { /* not kept */ }
+  }
+
+  // --- The start gesture.
+  function start() {
+    if (page.started) return;
+    page.started = true;
+    startOverlay.classList.add("hidden");
+    startAudio();
+    canvas.focus();
+  }
+
+  function say(text) {
+    message.textContent += (message.textContent ? "\n" : "") + text;
+    message.classList.remove("hidden");
+  }
+
+  function press(character, scanCode) {
+    if (Module._glacius_press) Module._glacius_press(character, scanCode);
+  }
+
+  // --- Keys: the game's keys are the game's, and the browser does not see
+  // them; Ctrl, Alt and Meta combinations and F12 stay the browser's.
+  window.addEventListener("keydown", (event) => {
+    if (page.ended && !headless) {
+      event.preventDefault();
+      window.location.reload();
+      return;
+    }
+    if (!page.started) {
+      if (["Shift", "Control", "Alt", "Meta", "CapsLock", "F12"].includes(event.key)) return;
+      event.preventDefault();
+      event.stopPropagation();
+      start();
+      return;
+    }
+    if (event.altKey && event.key === "Enter") {
+      event.preventDefault();
+      toggleFullscreen();
+      return;
+    }
+    if (event.ctrlKey || event.altKey || event.metaKey) return;
+    if (event.target === typing && event.key === "Unidentified") return;  // the device keyboard: see input
+    if (page.ready && Module.ccall("glacius_key", "number", ["string"], [event.key])) event.preventDefault();
+  }, true);
+
+  // The device's keyboard on a phone: what it types arrives as input.
+  typing.value = "";
+  typing.addEventListener("input", (event) => {
+    if (event.inputType === "deleteContentBackward") press(8, 14);
+    else if (event.data) for (const c of event.data) if (c.charCodeAt(0) > 31 && c.charCodeAt(0) < 127) press(c.charCodeAt(0), 0);
+    typing.value = "";
+  });
+
+  for (const overlay of [startOverlay, endedOverlay])
+    overlay.addEventListener("pointerdown", (event) => {
+      event.preventDefault();
+      if (page.ended) window.location.reload();
+      else start();
+    });
+  canvas.addEventListener("pointerdown", () => start());
+
+  for (const button of document.querySelectorAll(".key[data-scan]")) {
+    button.addEventListener("pointerdown", (event) => {
+      event.preventDefault();
+      if (!page.started) { start(); return; }
+      button.classList.add("down");
+      press(Number(button.dataset.char), Number(button.dataset.scan));
+    });
+    for (const up of ["pointerup", "pointercancel", "pointerleave"])
+      button.addEventListener(up, () => button.classList.remove("down"));
+  }
+  document.getElementById("type").addEventListener("pointerdown", (event) => {
+    event.preventDefault();
+    start();
+    typing.focus();
+  });
+
+  // --- The toolbar.
+  muteButton.addEventListener("click", () => { start(); setMuted(!muted); });
+  document.getElementById("shot").addEventListener("click", () => { start(); saveScreenshot(); });
+  const fullButton = document.getElementById("full");
+  if (!document.fullscreenEnabled) fullButton.classList.add("hidden");
+  fullButton.addEventListener("click", () => { start(); toggleFullscreen(); });
+
+  function toggleFullscreen() {
+    if (!document.fullscreenEnabled) return;
+    if (document.fullscreenElement) document.exitFullscreen();
+    else document.getElementById("app").requestFullscreen().catch(() => {});
+  }
+
+  function screenshot() {
+    if (!page.ready) return null;
+    const size = Module._malloc(8);
+    const rgba = Module._glacius_screenshot(size);
+    const width = Module.HEAP32[size >> 2];
+    const height = Module.HEAP32[(size >> 2) + 1];
+    Module._free(size);
+    if (!rgba || !width) return null;
+    const data = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba, width * height * 4).slice();
+    return { width, height, data };
+  }
+
+  function saveScreenshot() {
+    const shot = screenshot();
+    if (!shot) return;
+    const out = document.createElement("canvas");
+    out.width = shot.width;
+    out.height = shot.height;
+    out.getContext("2d").putImageData(new ImageData(shot.data, shot.width, shot.height), 0, 0);
+    const pad = (n) => String(n).padStart(2, "0");
+    const d = new Date();
+    const name = `glacius-${d.getFullYear()}${pad(d.getMonth() + 1)}${pad(d.getDate())}-` +
+      `${pad(d.getHours())}${pad(d.getMinutes())}${pad(d.getSeconds())}.png`;
+    out.toBlob((blob) => {
+      const link = document.createElement("a");
+      link.href = URL.createObjectURL(blob);
+      link.download = name;
+      link.click();
+      setTimeout(() => URL.revokeObjectURL(link.href), 1000);
+    }, "image/png");
+  }
+
+  // --- What the program calls.
+  const page = {
+    ready: false,
+    started: headless,
+    ended: false,
+    exitStatus: null,
+    audioNode: null,
+    canvasWidth: () => canvas.width,
+    canvasHeight: () => canvas.height,
+    present,
+    // At the end of the run, with the program's exit status.
+    finish: (status) => {
+      page.ended = true;
+      page.exitStatus = status;
+      if (!headless) endedOverlay.classList.remove("hidden");
+    },
+  };
+
+  var Module = window.Module = {
+    arguments: args,
+    glaciusPage: page,
+    preRun: [() => { if (keyScript !== null) Module.FS.writeFile("/keys", keyScript); }],
+    print: (text) => console.log(text),
+    printErr: (text) => { console.error(text); say(text); },
+    onRuntimeInitialized: () => { page.ready = true; setMuted(muted); },
+  };
+
+  if (headless) startOverlay.classList.add("hidden");
+  new ResizeObserver(fitCanvas).observe(canvas);
+  fitCanvas();
+
+  // For tests and the curious: the screen and the state of the run.
+  window.glacius = {
+    screenshot,
+    status: () => {
+      const status = page.ready ? JSON.parse(Module.ccall("glacius_status", "string", [], [])) : {};
+      status.started = page.started;
+      status.audioRunning = !!audio && audio.state === "running";
+      return status;
+    },
+    start,
+  };
+})();

@@ -1,0 +1,43 @@
+// The speaker in the page: the band-limited signal rendered for a WebAudio
+// node at 48 kHz, a fixed latency behind the game's clock and kept there
+// against the audio hardware's own pace (audio_pacing.h), as in the window.
+// Add sink() to the speaker to be heard.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/host/audio_pacing.h"
+#include "platform/speaker_signal.h"
+#include "platform/time.h"
+
+namespace glacius::platform::web {
+
+class WebAudio {
+public:
+    SpeakerSink& sink() { return signal_; }
+
+    // Renders the node's next `frames` samples with the game's clock at
+    // `gameNow`; the result lives until the next call.
+    const float* fill(int frames, Nanos gameNow);
+
+    // 0 (silent) to 1; the signal goes on rendering either way, so that it
+    // stays on the game's clock.
+    void setVolume(float volume) { volume_ = volume; }
+
+    std::int64_t framesDelivered() const { return delivered_; }
+    // Samples rendered louder than the faintest 16-bit step, and the loudest.
+    std::int64_t soundingFrames() const { return sounding_; }
+    float peak() const { return peak_; }
+
+private:
+    SpeakerSignal signal_;
+    AudioPacing pacing_;
+    std::vector<float> out_;
+    float volume_ = 1.0F;
+    std::int64_t delivered_ = 0;
+    std::int64_t sounding_ = 0;
+    float peak_ = 0.0F;
+};
+
+}  // namespace glacius::platform::web

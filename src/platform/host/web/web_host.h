@@ -1,0 +1,115 @@
+// The web host: the game in a browser tab.
+//
+// The game's waits stay as they are: when the machine's time is ahead of the
+// real clock, the host sleeps, and a sleep hands control back to the browser
+// (the build unwinds and rewinds the game's stack around it), so the page
+// draws, plays and takes keys meanwhile. Keys pressed in the page reach the
+// keyboard model at once; frames are shown at the display's rate, and only
+// when the picture changed. As in the window, time the game fell behind by
+// (a busy or hidden tab) is let go rather than rushed through.
+//
+// The run waits at time 0 until the player has pressed a key or clicked:
+// only then may a page make sound, and the intro's tune should be heard.
+//
+// In the fast mode (the page's ?headless) time is virtual, as in the
+// headless host: the run goes as fast as it can, yielding to the browser
+// now and then so that the page stays alive and a test can look at it.
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/host/headless/key_script.h"
+#include "platform/machine.h"
+
+namespace glacius::platform::web {
+
+// What the host needs of the page around it.
+class Page {
+public:
+    virtual ~Page() = default;
+    // A steady real clock, in milliseconds.
+    virtual double nowMs() const = 0;
+    // Hands control to the browser for about `ms` milliseconds.
+    virtual void sleep(double ms) = 0;
+    // The player's first key or click has come (from then on, sound may play).
+    virtual bool started() const = 0;
+    // Draws the picture on the page.
+    virtual void present(const RgbImage& picture) = 0;
+};
+
+struct WebHostOptions {
+    TimeOfDay startTime;
+    // Scripted keys at machine time, pressed as the headless host presses them.
+    std::vector<headless::ScriptedKey> keys;
+    std::optional<Nanos> until;
+    bool fast = false;
+};
+
+// Thrown out of the clock when the run reaches its end time.
+struct RunEnded {};
+
+class WebHost final : public Clock, public InputSource {
+public:
+    WebHost(WebHostOptions options, Page& page);
+
+    // The display to show and the keyboard that the page's keys go to. Shows
+    // the first frame.
+    void attach(const Display& display, Keyboard& keyboard);
+
+    Nanos now() const override { return machineTime_; }
+    void advance(Nanos duration) override;
+    TimeOfDay timeOfDay() const override { return addToTimeOfDay(options_.startTime, machineTime_); }
+    void deliverInput(Keyboard& keyboard, Nanos now) override;
+
+    // A key from the page, by its browser name; false when the game does not
+    // take it (the browser may then do its own with it).
+    bool pressBrowserKey(std::string_view key);
+    // A key from the page's touch buttons or the device's keyboard.
+    void press(KeyStroke stroke);
+
+    // Draws the last frame again (the page was resized).
+    void redraw();
+
+    // What the display shows now.
+    RgbImage picture() const;
+
+    // The game's clock for the sound: real time since the start, less the
+    // time let go, but never past the machine's own time. In the fast mode,
+    // the machine's time.
+    Nanos gameClock() const;
+
+    bool fast() const { return options_.fast; }
+    std::size_t keysPressed() const { return keysPressed_; }
+    std::size_t framesShown() const { return framesShown_; }
+
+private:
+    double realElapsedMs() const;
+    Nanos realElapsed() const;
+    void waitForStart();
+    void waitForRealTime();
+    void yieldNowAndThen();
+    void service();
+    void showFrame(bool force);
+
+    WebHostOptions options_;
+    Page& page_;
+    const Display* display_ = nullptr;
+    Keyboard* keyboard_ = nullptr;
+    Nanos machineTime_ = 0;
+    double originMs_ = 0;  // real time at machine time 0, moved on when time is let go
+    bool running_ = false;
+    double nextFrameMs_ = 0;
+    double lastYieldMs_ = 0;
+    RgbImage shown_;
+    bool shownValid_ = false;
+    std::size_t nextKey_ = 0;
+    std::size_t keysPressed_ = 0;
+    std::size_t framesShown_ = 0;
+};
+
+}  // namespace glacius::platform::web
