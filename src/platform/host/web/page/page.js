@@ -113,6 +113,18 @@
     message.classList.remove("hidden");
   }
 
+  // A key by its browser name: true when the game took it. (The program may
+  // be asleep in a wait, so it is called directly, not through ccall.)
+  function pressKeyName(name) {
+    const bytes = new TextEncoder().encode(name);
+    const text = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, text);
+    Module.HEAPU8[text + bytes.length] = 0;
+    const taken = Module._glacius_key(text) !== 0;
+    Module._free(text);
+    return taken;
+  }
+
   function press(character, scanCode) {
     if (Module._glacius_press) Module._glacius_press(character, scanCode);
   }
@@ -139,7 +151,7 @@
     }
     if (event.ctrlKey || event.altKey || event.metaKey) return;
     if (event.target === typing && event.key === "Unidentified") return;  // the device keyboard: see input
-    if (page.ready && Module.ccall("glacius_key", "number", ["string"], [event.key])) event.preventDefault();
+    if (page.ready && pressKeyName(event.key)) event.preventDefault();
   }, true);
 
   // The device's keyboard on a phone: what it types arrives as input.
@@ -254,7 +266,7 @@
   window.glacius = {
     screenshot,
     status: () => {
-      const status = page.ready ? JSON.parse(Module.ccall("glacius_status", "string", [], [])) : {};
+      const status = page.ready ? JSON.parse(Module.UTF8ToString(Module._glacius_status())) : {};
       status.started = page.started;
       status.audioRunning = !!audio && audio.state === "running";
       return status;

@@ -1,0 +1,189 @@
+// The page in a real browser: headless Chromium, driven by puppeteer-core,
+// against the native program. Run by ./scripts/web.sh --test (and CI).
+//  1. Screens at several times of a fixed run (intro, title, machine after a
+//     spin, name entry, quit dialog) are the native --headless screenshots of
+//     the same run, pixel for pixel in the palette colours.
+//  2. Real key events reach the game: the start gesture, Space through the
+//     intro to the title, Enter to the machine, Space for a coin and a spin;
+//     and the sound node renders sound.
+//  3. A new best score is kept in the browser's storage: after a reload the
+//     title shows it, as the native title does with the same record.
+import { mkdirSync, mkdtempSync, readFileSync, copyFileSync, writeFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { compareScreens, openBrowser, pageScreen, pageUrl, readPng, root, runNative, servePage, waitFor }
+  from "./browser.mjs";
+
+const clock = "12:34:56";
+// Skip the intro, start a game, a coin, the lever (a spin), end the game,
+// go on to the name entry, type a name, then Esc on the title: quit dialog.
+const keys = ["4 Space", "8 Enter", "12 Space", "15 Space", "22 Esc", "26 Space", "31 a", "33 b", "35 c", "40 Esc"]
+  .join("\n");
+const shots = [
+  { at: 3, what: "the intro" },
+  { at: 7, what: "the title" },
+  { at: 20, what: "the machine after a spin" },
+  { at: 34, what: "the name entry" },
+  { at: 39, what: "the title with the new best score" },
+  { at: 44, what: "the quit dialog" },
+];
+const pictures = ["pingmove", "pingwale", "pingsurp", "pingfrom", "pingtitl", "pingplay"];
+
+let failures = 0;
+function check(ok, what, detail = "") {
+  console.log(`${ok ? "ok  " : "FAIL"} ${what}${detail ? ": " + detail : ""}`);
+  if (!ok) ++failures;
+}
+
+// A directory where the native program finds the picture files.
+function nativeDirectory() {
+  const directory = mkdtempSync(join(tmpdir(), "glacius-browser-"));
+  for (const name of pictures) copyFileSync(join(root, "build-web", "pictures", `${name}.pix`), join(directory, `${name}.pix`));
+  return directory;
+}
+
+// A screen that differs, with the native one, where a person can look at both.
+function keepForLooking(screen, native, name) {
+  const directory = join(root, "build-web", "test-failures");
+  mkdirSync(directory, { recursive: true });
+  writeFileSync(join(directory, `${name}-page.ppm`),
+    Buffer.concat([Buffer.from(`P6 ${screen.width} ${screen.height} 255\n`), screen.rgb]));
+  copyFileSync(join(native, `${name}.png`), join(directory, `${name}-native.png`));
+  console.log(`     (both screens are in build-web/test-failures/${name}-*)`);
+}
+
+async function fastRun(context, base, options) {
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+  await page.goto(pageUrl(base, { headless: true, clock, ...options }));
+  const status = await waitFor(page, (s) => s.ended, `the end of the run at ${options.until} s`, 120000);
+  return { page, status };
+}
+
+async function sameScreens(browser, base, native) {
+  for (const shot of shots) {
+    const context = await browser.createBrowserContext();  // with an empty storage, as the native run
+    const { page, status } = await fastRun(context, base, { keys, until: shot.at });
+    const screen = await pageScreen(page);
+    const difference = compareScreens(screen, readPng(join(native, `shot-${shot.at}.png`)));
+    if (difference !== null) keepForLooking(screen, native, `shot-${shot.at}`);
+    check(difference === null && status.exitStatus === 0, `${shot.what} at ${shot.at} s is the native screen`,
+      difference || "");
+    await context.close();
+  }
+}
+
+async function screenIs(page, expected, what, timeoutMs) {
+  const start = Date.now();
+  let difference = "";
+  while (Date.now() - start < timeoutMs) {
+    difference = compareScreens(await pageScreen(page), expected);
+    if (difference === null) return true;
+    await new Promise((done) => setTimeout(done, 100));
+  }
+  check(false, what, difference);
+  return false;
+}
+
+async function realKeys(browser, base, native) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
+  await page.bringToFront();
+  await page.goto(pageUrl(base, { clock }));
+  await waitFor(page, (s) => s.time === 0 && s.framesShown > 0, "the first frame");
+  await new Promise((done) => setTimeout(done, 300));
+  const waiting = await page.evaluate(() => window.glacius.status());
+  check(!waiting.started && waiting.time === 0, "the run waits at time 0 for a key or a click");
+
+  await page.keyboard.press("Enter");  // the gesture: it starts the run and goes no further
+  const running = await waitFor(page, (s) => s.time > 1, "the run to start");
+  check(running.started && running.keysPressed === 0, "a key starts the run and is not the game's");
+
+  await page.keyboard.press("Space");
+  const title = readPng(join(native, "title.png"));
+  if (await screenIs(page, title, "Space skips the intro: the title", 15000)) check(true, "Space skips the intro: the title");
+  const sound = await waitFor(page, (s) => s.audio.frames > 0, "the sound node", 10000).catch((e) => e.message);
+  check(typeof sound === "object" && sound.audio.soundingFrames > 0 && sound.audio.peak > 0.01,
+    "the sound node renders sound after a key", JSON.stringify(typeof sound === "object" ? sound.audio : sound));
+
+  // The title takes its keys once it has come up and played its tune.
+  await new Promise((done) => setTimeout(done, 4000));
+  await page.keyboard.press("Enter");
+  const machine = readPng(join(native, "machine.png"));
+  if (await screenIs(page, machine, "Enter starts a game: the machine", 15000)) check(true, "Enter starts a game: the machine");
+
+  // The machine takes its keys once it has come up (as the key script's
+  // gaps allow for).
+  await new Promise((done) => setTimeout(done, 4000));
+  await page.keyboard.press("Space");  // a coin, and the reels spin
+  const frames = [];
+  for (let i = 0; i < 12; ++i) {
+    await new Promise((done) => setTimeout(done, 120));
+    frames.push(await pageScreen(page));
+  }
+  const changes = frames.slice(1).filter((f, i) => compareScreens(f, frames[i]) !== null).length;
+  check(compareScreens(frames[frames.length - 1], machine) !== null && changes >= 2,
+    "Space inserts a coin and the reels spin", `${changes} changes in ${frames.length} looks`);
+  const prevented = await page.evaluate(() => {
+    const event = new KeyboardEvent("keydown", { key: "ArrowDown", cancelable: true, bubbles: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  check(prevented, "the game's keys are kept from the browser");
+  await context.close();
+}
+
+async function bestScoreKept(browser, base, native) {
+  const context = await browser.createBrowserContext();
+  const { page } = await fastRun(context, base, { keys, until: 38 });
+  const stored = await page.evaluate(() => window.localStorage.getItem("glacius/glacius.hgh"));
+  const record = readFileSync(join(native, "record", "glacius.hgh"), "latin1");
+  check(stored === record, "the new best score is stored as the native program writes it", JSON.stringify(stored));
+  await page.goto(pageUrl(base, { headless: true, clock, until: 7 }));  // a reload
+  await waitFor(page, (s) => s.ended, "the title after the reload", 60000);
+  const difference = compareScreens(await pageScreen(page), readPng(join(native, "record", "title.png")));
+  check(difference === null, "after a reload the title shows the best score", difference || "");
+  await context.close();
+}
+
+// A native run from no high-score file (which the game then creates, so a
+// run after another would go another way) in `directory`.
+function nativeRun(directory, keyScript, until, screenshots) {
+  rmSync(join(directory, "glacius.hgh"), { force: true });
+  const args = ["--headless", "--clock", clock, "--until", String(until)];
+  if (keyScript) {
+    writeFileSync(join(directory, "run.keys"), keyScript + "\n");
+    args.push("--keys", "run.keys");
+  }
+  for (const [at, file] of screenshots) args.push("--screenshot", `${at}:${file}`);
+  runNative(args, directory);
+}
+
+const native = nativeDirectory();
+try {
+  nativeRun(native, keys, 46, shots.map((shot) => [shot.at, `shot-${shot.at}.png`]));
+  nativeRun(native, "4 Space\n8 Enter", 12, [[7, "title.png"], [11, "machine.png"]]);
+  // The title with the record that the fixed run leaves.
+  nativeRun(native, keys, 38, []);
+  const record = join(native, "record");
+  mkdirSync(record);
+  copyFileSync(join(native, "glacius.hgh"), join(record, "glacius.hgh"));
+  for (const name of pictures) copyFileSync(join(native, `${name}.pix`), join(record, `${name}.pix`));
+  runNative(["--headless", "--clock", clock, "--until", "7", "--screenshot", "7:title.png"], record);
+
+  const { server, url } = await servePage();
+  const browser = await openBrowser();
+  try {
+    await sameScreens(browser, url, native);
+    await realKeys(browser, url, native);
+    await bestScoreKept(browser, url, native);
+  } finally {
+    await browser.close();
+    server.close();
+  }
+} finally {
+  rmSync(native, { recursive: true, force: true });
+}
+console.log(failures === 0 ? "browser test: all passed" : `browser test: ${failures} failed`);
+process.exit(failures === 0 ? 0 : 1);
