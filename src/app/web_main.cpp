@@ -24,6 +24,24 @@ namespace {
 using namespace glacius;
 using namespace glacius::platform;
 
+// When each note was laid on the speaker's timeline, and when on the page's
+// clock that happened: the benchmark times the title tune by it.
+class NoteLog final : public SpeakerSink {
+public:
+    static constexpr std::size_t kMost = 8192;
+    explicit NoteLog(const web::BrowserPage& page) : page_(page) {}
+    void queued(const SoundEntry& entry) override {
+        if (entry.kind != SoundEntry::Kind::Note || times.size() >= 2 * kMost) return;
+        times.push_back(static_cast<double>(entry.start) / kSampleRate);
+        times.push_back(page_.nowMs());
+    }
+    void stoppedAt(Samples) override {}
+    std::vector<double> times;  // pairs: timeline seconds, page milliseconds
+
+private:
+    const web::BrowserPage& page_;
+};
+
 // Everything the page's calls reach. It lives for as long as the tab: after
 // the run has ended, the last screen and the status stay there to be read.
 struct Session {
@@ -34,6 +52,7 @@ struct Session {
     std::unique_ptr<web::WebHost> host;
     std::unique_ptr<Machine> machine;
     web::WebAudio audio;
+    NoteLog notes{page};
     std::vector<std::uint8_t> screenshot;
     std::string status;
     bool ended = false;
@@ -58,6 +77,7 @@ int runInPage(const app::Options& options) {
     // The sound is rendered whether or not the page plays it (the fast mode
     // has no sound node): the speaker's timeline runs on the game's clock.
     if (!options.headless) machine.speaker().addSink(session->audio.sink());
+    machine.speaker().addSink(session->notes);
     Game game(machine);
     try {
         return run(game);
@@ -115,6 +135,12 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* glacius_screenshot(int* size) {
     size[0] = image.width;
     size[1] = image.height;
     return session->screenshot.data();
+}
+
+// The note log: `count` pairs of (timeline seconds, page milliseconds).
+EMSCRIPTEN_KEEPALIVE const double* glacius_notes(int* count) {
+    *count = session == nullptr ? 0 : static_cast<int>(session->notes.times.size() / 2);
+    return session == nullptr ? nullptr : session->notes.times.data();
 }
 
 // The run's state, as JSON.

@@ -272,5 +272,17 @@
       return status;
     },
     start,
+    // Every note laid on the speaker's timeline so far: its start on the
+    // timeline and when the page's clock saw it laid, in seconds.
+    notes: () => {
+      if (!page.ready) return [];
+      const count = Module._malloc(4);
+      const log = Module._glacius_notes(count) >> 3;
+      const n = Module.HEAP32[count >> 2];
+      Module._free(count);
+      const notes = [];
+      for (let i = 0; i < n; ++i) notes.push({ at: Module.HEAPF64[log + 2 * i], seen: Module.HEAPF64[log + 2 * i + 1] / 1000 });
+      return notes;
+    },
   };
 })();

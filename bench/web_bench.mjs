@@ -1,0 +1,130 @@
+// The page's figures, in headless Chromium on 127.0.0.1 (./scripts/web.sh --bench):
+//  - the size of the built page (program, script and data; and gzip'd);
+//  - the time from starting to load the page to its first frame (median of 5);
+//  - the title tune: one pass of its 202 notes by the page's clock, against
+//    the virtual time the headless clock gives the same pass;
+//  - the CPU time of the page's processes over 30 s on the title, with sound.
+// Figures, not pass or fail: the goals are printed beside them.
+import { readdirSync, readFileSync, statSync } from "node:fs";
+import { join } from "node:path";
+import { gzipSync } from "node:zlib";
+import { openBrowser, pageDirectory, pageUrl, servePage, waitFor } from "../tests/browser/browser.mjs";
+
+const kTuneLength = 202;
+const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+
+function pageSize() {
+  let raw = 0;
+  let zipped = 0;
+  let program = 0;
+  let programZipped = 0;
+  for (const name of readdirSync(pageDirectory)) {
+    const bytes = readFileSync(join(pageDirectory, name));
+    const packed = gzipSync(bytes, { level: 9 }).length;
+    raw += bytes.length;
+    zipped += packed;
+    if (/^game\.(wasm|js|data)$/.test(name)) {
+      program += bytes.length;
+      programZipped += packed;
+    }
+    console.log(`  ${name.padEnd(12)} ${String(statSync(join(pageDirectory, name)).size).padStart(9)} bytes, gzip'd ${packed}`);
+  }
+  const mb = (n) => (n / 1e6).toFixed(3);
+  console.log(`page size: wasm+js+data ${mb(program)} MB (gzip'd ${mb(programZipped)} MB); ` +
+    `with the page's own files ${mb(raw)} MB (gzip'd ${mb(zipped)} MB)   [goal: under 1.5 MB]`);
+}
+
+async function firstFrame(browser, url) {
+  const times = [];
+  for (let i = 0; i < 5; ++i) {
+    const context = await browser.createBrowserContext();
+    const page = await context.newPage();
+    await page.goto(pageUrl(url, { clock: "12:34:56" }));
+    const status = await waitFor(page, (s) => s.firstFrameMs > 0, "the first frame");
+    times.push(status.firstFrameMs);
+    await context.close();
+  }
+  times.sort((a, b) => a - b);
+  console.log(`first frame after the start of loading: median ${times[2].toFixed(1)} ms of 5 ` +
+    `(${times.map((t) => t.toFixed(0)).join(", ")})   [goal: under 500 ms]`);
+}
+
+// One pass of the title tune: from the note `first` to the note 202 later.
+function tunePass(notes, first, key) {
+  if (first < 0 || first + kTuneLength >= notes.length) throw new Error("the note log holds no whole pass of the title tune");
+  return notes[first + kTuneLength][key] - notes[first][key];
+}
+
+// CPU seconds (user and system) of every process below `root`, and of the renderers among them.
+function cpuBelow(root) {
+  const processes = new Map();
+  for (const name of readdirSync("/proc")) {
+    if (!/^\d+$/.test(name)) continue;
+    try {
+      const stat = readFileSync(`/proc/${name}/stat`, "latin1");
+      const fields = stat.slice(stat.lastIndexOf(")") + 2).split(" ");
+      const cmdline = readFileSync(`/proc/${name}/cmdline`, "latin1");
+      processes.set(Number(name), { parent: Number(fields[1]), ticks: Number(fields[11]) + Number(fields[12]),
+        renderer: cmdline.includes("--type=renderer") });
+    } catch { /* gone meanwhile */ }
+  }
+  let all = 0;
+  let renderers = 0;
+  for (const [pid, p] of processes) {
+    let at = pid;
+    while (at && at !== root && processes.has(at)) at = processes.get(at).parent;
+    if (at !== root) continue;
+    all += p.ticks;
+    if (p.renderer) renderers += p.ticks;
+  }
+  return { all: all / 100, renderers: renderers / 100 };
+}
+
+async function titleFigures(browser, url) {
+  // Both runs skip the intro at the same machine time, so their notes are
+  // the same notes: the headless clock's virtual time, and the page's.
+  const run = { clock: "12:34:56", keys: "4 Space" };
+  const fast = await browser.newPage();
+  await fast.goto(pageUrl(url, { headless: true, ...run, until: 60 }));
+  await waitFor(fast, (s) => s.ended, "the fast run", 60000);
+  const virtualNotes = await fast.evaluate(() => window.glacius.notes());
+  await fast.close();
+  const first = virtualNotes.findIndex((n) => n.at >= 8);  // on the title
+  const virtualPass = tunePass(virtualNotes, first, "at");
+
+  const page = await browser.newPage();
+  await page.bringToFront();
+  await page.goto(pageUrl(url, run));
+  await waitFor(page, (s) => s.framesShown > 0, "the first frame");
+  await page.keyboard.press("Enter");  // the start
+  await waitFor(page, (s) => s.time >= 8, "the title", 20000);
+  const before = cpuBelow(browser.process().pid);
+  const start = Date.now();
+  await sleep(30000);
+  const after = cpuBelow(browser.process().pid);
+  const seconds = (Date.now() - start) / 1000;
+  const status = await page.evaluate(() => window.glacius.status());
+  const notes = await page.evaluate(() => window.glacius.notes());
+  const realPass = tunePass(notes, first, "seen");
+  const machinePass = tunePass(notes, first, "at");
+  const off = (100 * (realPass - virtualPass)) / virtualPass;
+  console.log(`title tune, one pass of ${kTuneLength} notes (from note ${first}): ${realPass.toFixed(3)} s by the ` +
+    `page's clock, ${machinePass.toFixed(3)} s by the machine's, ${virtualPass.toFixed(3)} s virtual (headless): ` +
+    `${off >= 0 ? "+" : ""}${off.toFixed(2)}%   [goal: within 1%]`);
+  const percent = (x) => ((100 * x) / seconds).toFixed(1);
+  console.log(`CPU on the title over ${seconds.toFixed(0)} s: the page's renderer ${percent(after.renderers - before.renderers)}% ` +
+    `of a core, the whole browser ${percent(after.all - before.all)}%   [goal: under 10%]` +
+    ` (sound node: ${status.audioRunning ? "running" : "not running"})`);
+  await page.close();
+}
+
+const { server, url } = await servePage();
+const browser = await openBrowser();
+try {
+  pageSize();
+  await firstFrame(browser, url);
+  await titleFigures(browser, url);
+} finally {
+  await browser.close();
+  server.close();
+}
