@@ -13,7 +13,7 @@ namespace {
 // The machine may run this far ahead of the real clock before the host
 // sleeps. A browser's timers rarely wake sooner than a few milliseconds, so
 // shorter sleeps would only cost the unwinding around them.
-constexpr double kSleepThresholdMs = 4.0;
+constexpr double kSleepThresholdMs = 6.0;
 // The longest single sleep: keys and frames are seen within this time.
 constexpr double kLongestSleepMs = 12.0;
 // Behind the real clock by more than this, the host lets the time go.
@@ -138,6 +138,19 @@ RgbImage WebHost::picture() const { return display_ == nullptr ? RgbImage{} : di
 
 void WebHost::showFrame(bool force) {
     if (display_ == nullptr) return;
+    if (display_->mode() == DisplayMode::Graphics) {
+        const auto video = display_->videoMemory();
+        const bool same = graphicsShown_.valid && graphicsShown_.enabled == display_->enabled() &&
+                          graphicsShown_.palette == display_->graphicsPalette() &&
+                          std::equal(video.begin(), video.end(), graphicsShown_.video.begin());
+        if (same && !force && shownValid_) return;
+        graphicsShown_.valid = true;
+        graphicsShown_.enabled = display_->enabled();
+        graphicsShown_.palette = display_->graphicsPalette();
+        std::copy(video.begin(), video.end(), graphicsShown_.video.begin());
+    } else {
+        graphicsShown_.valid = false;
+    }
     RgbImage image = display_->render(machineTime_);
     // A still screen costs the look, not a drawing.
     if (!force && shownValid_ && image.width == shown_.width && image.height == shown_.height &&

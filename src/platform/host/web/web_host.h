@@ -16,7 +16,9 @@
 // now and then so that the page stays alive and a test can look at it.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -107,6 +109,15 @@ private:
     double lastYieldMs_ = 0;
     RgbImage shown_;
     bool shownValid_ = false;
+    // What the graphics screen held at the last frame: while it stays the
+    // same, the frame is not even rendered (the graphics mode does not blink).
+    struct GraphicsLook {
+        bool valid = false;
+        bool enabled = false;
+        Palette palette{};
+        std::array<std::uint8_t, Display::kVideoMemorySize> video{};
+    };
+    GraphicsLook graphicsShown_;
     std::size_t nextKey_ = 0;
     std::size_t keysPressed_ = 0;
     std::size_t framesShown_ = 0;

@@ -1,0 +1,212 @@
+// The web host's parts that are plain C++: the browser's key names, the
+// files in the browser's storage, and the host's pacing against a page whose
+// clock and timers the test drives.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+
+#include "platform/failure.h"
+#include "platform/host/web/browser_keys.h"
+#include "platform/host/web/web_audio.h"
+#include "platform/host/web/web_files.h"
+#include "platform/host/web/web_host.h"
+#include "platform/machine.h"
+#include "test_support.h"
+
+namespace glacius::platform::web {
+namespace {
+
+TEST(BrowserKeys, TheWindowsKeysByTheirBrowserNames) {
+    struct Case {
+        const char* key;
+        std::optional<KeyStroke> stroke;
+    };
+    const Case cases[] = {
+        {"Enter", KeyStroke::ofCharacter(13, scan::kEnter)},
+        {"Escape", KeyStroke::ofCharacter(27, scan::kEsc)},
+        {" ", KeyStroke::ofCharacter(32, scan::kSpace)},
+        {"Backspace", KeyStroke::ofCharacter(8, scan::kBackspace)},
+        {"Tab", KeyStroke::ofCharacter(9, scan::kTab)},
+        {"ArrowUp", KeyStroke::extended(scan::kUp)},
+        {"ArrowRight", KeyStroke::extended(scan::kRight)},
+        {"Home", KeyStroke::extended(scan::kHome)},  // also the keypad's 7 with Num Lock off
+        {"F1", KeyStroke::extended(scan::kF1)},
+        {"F10", KeyStroke::extended(scan::kF10)},
+        {"F11", KeyStroke::extended(scan::kF11)},
+        {"a", KeyStroke::ofCharacter('a')},
+        {"A", KeyStroke::ofCharacter('A')},  // Shift or Caps Lock: the browser says so
+        {"~", KeyStroke::ofCharacter('~')},
+        {"7", KeyStroke::ofCharacter('7')},
+        {"F12", std::nullopt},  // the browser's
+        {"Shift", std::nullopt},
+        {"Unidentified", std::nullopt},
+        {"Dead", std::nullopt},
+        {"\xC3\xA9", std::nullopt},  // é: outside ASCII
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keyStrokeForBrowserKey(c.key), c.stroke) << '"' << c.key << '"';
+}
+
+class MemoryStorage final : public Storage {
+public:
+    std::optional<std::vector<std::uint8_t>> get(std::string_view key) override {
+        const auto at = values.find(std::string(key));
+        if (at == values.end()) return std::nullopt;
+        return at->second;
+    }
+    bool put(std::string_view key, std::span<const std::uint8_t> bytes) override {
+        if (refuse) return false;
+        values[std::string(key)] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        return true;
+    }
+    std::map<std::string, std::vector<std::uint8_t>> values;
+    bool refuse = false;
+};
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Failure& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(WebFiles, WritesGoToStorageAndReadsFindThemBeforeThePagesFiles) {
+    testing::TemporaryDirectory directory;
+    DirectoryFiles page(directory.path());
+    page.writeText("pingtitl.pix", "picture");
+    page.writeText("glacius.hgh", "shipped");
+    MemoryStorage storage;
+    WebFiles files(storage, page);
+    EXPECT_EQ(files.readText("pingtitl.pix"), "picture");
+    EXPECT_EQ(files.readText("glacius.hgh"), "shipped");
+    files.writeText("glacius.hgh", "217\r\n\"ABC\"\r\n");
+    EXPECT_EQ(files.readText("glacius.hgh"), "217\r\n\"ABC\"\r\n");
+    EXPECT_EQ(page.readText("glacius.hgh"), "shipped");  // the page's own files never change
+    EXPECT_EQ(errorOf([&] { files.readText("missing.hgh"); }), errors::kFileNotFound);
+}
+
+TEST(WebFiles, ARefusedWriteKeepsTheOldRecordAndIsAnAccessError) {
+    testing::TemporaryDirectory directory;
+    DirectoryFiles page(directory.path());
+    MemoryStorage storage;
+    WebFiles files(storage, page);
+    files.writeText("glacius.hgh", "old");
+    storage.refuse = true;
+    EXPECT_EQ(errorOf([&] { files.writeText("glacius.hgh", "new"); }), errors::kPathFileAccess);
+    EXPECT_EQ(files.readText("glacius.hgh"), "old");
+    for (const char* name : {"", "..", "a/b"}) {
+        EXPECT_EQ(errorOf([&] { files.readText(name); }), errors::kBadFileName) << name;
+        EXPECT_EQ(errorOf([&] { files.writeText(name, "x"); }), errors::kBadFileName) << name;
+    }
+}
+
+// A page whose clock moves only when the host sleeps, or when the test says.
+class FakePage final : public Page {
+public:
+    double nowMs() const override { return now; }
+    void sleep(double ms) override {
+        ++sleeps;
+        now += std::max(ms, 1.0);
+        if (sleeps >= startAfterSleeps) start = true;
+    }
+    bool started() const override { return start; }
+    void present(const RgbImage&) override { ++frames; }
+
+    double now = 1000.0;
+    int sleeps = 0;
+    int startAfterSleeps = 0;
+    bool start = false;
+    int frames = 0;
+};
+
+struct HostRig {
+    explicit HostRig(WebHostOptions options = {}) : host(std::move(options), page), machine(host, host, files) {
+        host.attach(machine.screen().display(), machine.keyboard());
+    }
+    FakePage page;
+    testing::TemporaryDirectory directory;
+    DirectoryFiles files{directory.path()};
+    WebHost host;
+    Machine machine;
+};
+
+TEST(WebHost, TheRunWaitsAtTimeZeroForTheStartThenKeepsToTheRealClock) {
+    HostRig rig;
+    rig.page.startAfterSleeps = 20;
+    rig.host.advance(milliseconds(1));
+    EXPECT_TRUE(rig.page.started());
+    const double startedAt = rig.page.now;
+    EXPECT_EQ(rig.host.now(), milliseconds(1));
+    // A second of one-millisecond operations takes a second of the page's
+    // clock, in sleeps of several milliseconds each, not one a step.
+    const int sleepsBefore = rig.page.sleeps;
+    for (int i = 0; i < 1000; ++i) rig.host.advance(milliseconds(1));
+    EXPECT_NEAR(rig.page.now - startedAt, 1000.0, 15.0);
+    EXPECT_LT(rig.page.sleeps - sleepsBefore, 300);
+    EXPECT_LE(rig.host.gameClock(), rig.host.now());
+}
+
+TEST(WebHost, TimeTheGameFellBehindByIsLetGo) {
+    HostRig rig;
+    rig.page.start = true;
+    rig.host.advance(milliseconds(10));
+    rig.page.now += 5000.0;  // the tab was hidden
+    rig.host.advance(milliseconds(1));
+    const double after = rig.page.now;
+    for (int i = 0; i < 100; ++i) rig.host.advance(milliseconds(1));
+    EXPECT_NEAR(rig.page.now - after, 100.0, 15.0);  // not rushed through
+}
+
+TEST(WebHost, TheFastModeRunsOnVirtualTimeAndEndsOnTime) {
+    WebHostOptions options;
+    options.fast = true;
+    options.until = seconds(10);
+    options.keys = headless::parseKeyScript("2 a\n", "t");
+    HostRig rig(std::move(options));
+    for (int i = 0; i < 1999; ++i) rig.host.advance(milliseconds(1));
+    EXPECT_EQ(rig.page.sleeps, 0);  // the page's clock did not move: no need to yield
+    rig.page.now += 100.0;
+    rig.machine.beginOperation(milliseconds(1));
+    EXPECT_EQ(rig.page.sleeps, 1);
+    EXPECT_EQ(rig.machine.keyboard().waiting(), 1U);
+    EXPECT_THROW(rig.host.advance(seconds(20)), RunEnded);
+    EXPECT_EQ(rig.host.now(), seconds(10));
+}
+
+TEST(WebHost, PageKeysReachTheKeyboardAndFramesAreShownWhenTheScreenChanges) {
+    HostRig rig;
+    rig.page.start = true;
+    EXPECT_TRUE(rig.host.pressBrowserKey("Enter"));
+    EXPECT_FALSE(rig.host.pressBrowserKey("F12"));
+    EXPECT_EQ(rig.machine.keyboard().waiting(), 1U);
+    const int first = rig.page.frames;
+    rig.machine.screen().display().setGraphicsMode(false);
+    for (int i = 0; i < 100; ++i) rig.host.advance(milliseconds(1));
+    const int changed = rig.page.frames;
+    EXPECT_GT(changed, first);
+    for (int i = 0; i < 200; ++i) rig.host.advance(milliseconds(1));
+    EXPECT_EQ(rig.page.frames, changed);  // a still graphics screen is not drawn again
+}
+
+TEST(WebAudio, TheNodeHearsTheSpeakerBehindTheGamesClockAndMuteSilencesIt) {
+    WebAudio audio;
+    const SoundEntry tone{SoundEntry::Kind::Tone, 440.0, 0, 4800, 4800};
+    audio.sink().queued(tone);
+    float loudest = 0.0F;
+    for (int i = 0; i < 8; ++i) {
+        const float* out = audio.fill(512, milliseconds(20) + i * 512 * kNanosPerSecond / kSampleRate);
+        for (int j = 0; j < 512; ++j) loudest = std::max(loudest, std::abs(out[j]));
+    }
+    EXPECT_GT(loudest, 0.1F);
+    EXPECT_GT(audio.soundingFrames(), 0);
+    audio.setVolume(0.0F);
+    const float* out = audio.fill(512, milliseconds(120));
+    for (int j = 0; j < 512; ++j) EXPECT_EQ(out[j], 0.0F);
+    EXPECT_EQ(audio.framesDelivered(), 9 * 512);
+}
+
+}  // namespace
+}  // namespace glacius::platform::web
