@@ -3,9 +3,9 @@
 //  1. Screens at several times of a fixed run (intro, title, machine after a
 //     spin, name entry, quit dialog) are the native --headless screenshots of
 //     the same run, pixel for pixel in the palette colours.
-//  2. Real key events reach the game: the start gesture, Space through the
-//     intro to the title, Enter to the machine, Space for a coin and a spin;
-//     and the sound node renders sound.
+//  2. Real key events reach the game: the start gesture, Enter on the title
+//     to the machine, Space for a coin and a spin, and a touch button on a
+//     phone-sized page; and the sound node renders sound.
 //  3. A new best score is kept in the browser's storage: after a reload the
 //     title shows it, as the native title does with the same record.
 import { mkdirSync, mkdtempSync, readFileSync, copyFileSync, writeFileSync, rmSync } from "node:fs";
@@ -100,9 +100,8 @@ async function realKeys(browser, base, native) {
   const running = await waitFor(page, (s) => s.time > 1, "the run to start");
   check(running.started && running.keysPressed === 0, "a key starts the run and is not the game's");
 
-  await page.keyboard.press("Space");
   const title = readPng(join(native, "title.png"));
-  if (await screenIs(page, title, "Space skips the intro: the title", 15000)) check(true, "Space skips the intro: the title");
+  if (await screenIs(page, title, "the intro runs on to the title", 15000)) check(true, "the intro runs on to the title");
   const sound = await waitFor(page, (s) => s.audio.frames > 0, "the sound node", 10000).catch((e) => e.message);
   check(typeof sound === "object" && sound.audio.soundingFrames > 0 && sound.audio.peak > 0.01,
     "the sound node renders sound after a key", JSON.stringify(typeof sound === "object" ? sound.audio : sound));
@@ -131,6 +130,31 @@ async function realKeys(browser, base, native) {
     return event.defaultPrevented;
   });
   check(prevented, "the game's keys are kept from the browser");
+  await context.close();
+}
+
+// On a phone in landscape: a tap starts the run, the touch buttons are keys.
+async function touchButtons(browser, base, native) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.bringToFront();
+  await page.setViewport({ width: 844, height: 390, isMobile: true, hasTouch: true, isLandscape: true });
+  await page.goto(pageUrl(base, { clock }));
+  await waitFor(page, (s) => s.framesShown > 0, "the first frame");
+  const fits = await page.evaluate(() => {
+    const screen = document.getElementById("screen").getBoundingClientRect();
+    const buttons = [...document.querySelectorAll(".key")].map((b) => b.getBoundingClientRect());
+    return buttons.every((b) => b.width > 0 && b.bottom <= window.innerHeight && b.right <= window.innerWidth) &&
+      screen.width > 400 && document.documentElement.scrollHeight <= window.innerHeight;
+  });
+  check(fits, "the screen and the touch buttons fit a phone in landscape");
+  await page.tap("#start");
+  await waitFor(page, (s) => s.started && s.time > 1, "the run to start");
+  await screenIs(page, readPng(join(native, "title.png")), "the title on the phone", 15000);
+  await new Promise((done) => setTimeout(done, 4000));
+  await page.tap(".key[data-scan='28']");  // Enter
+  if (await screenIs(page, readPng(join(native, "machine.png")), "the touch button Enter starts a game", 15000))
+    check(true, "the touch button Enter starts a game");
   await context.close();
 }
 
@@ -177,6 +201,7 @@ try {
   try {
     await sameScreens(browser, url, native);
     await realKeys(browser, url, native);
+    await touchButtons(browser, url, native);
     await bestScoreKept(browser, url, native);
   } finally {
     await browser.close();

@@ -174,11 +174,11 @@
     button.addEventListener("pointerdown", (event) => {
       event.preventDefault();
       if (!page.started) { start(); return; }
-      button.classList.add("down");
+      button.classList.add("pressed");
       press(Number(button.dataset.char), Number(button.dataset.scan));
     });
     for (const up of ["pointerup", "pointercancel", "pointerleave"])
-      button.addEventListener(up, () => button.classList.remove("down"));
+      button.addEventListener(up, () => button.classList.remove("pressed"));
   }
   document.getElementById("type").addEventListener("pointerdown", (event) => {
     event.preventDefault();
