@@ -22,26 +22,11 @@ case "${1:-}" in
 esac
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev emscripten)
-[ "$mode" = test ] || [ "$mode" = bench ] && packages+=(chromium-headless-shell npm)
-missing=()
-for p in "${packages[@]}"; do
-    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
-done
+if [ "$mode" = test ] || [ "$mode" = bench ]; then packages+=(chromium-headless-shell npm); fi
 # npm may come with a node of its own (not Debian's package).
-if [[ " ${missing[*]} " == *" npm "* ]] && command -v npm >/dev/null; then
-    missing=("${missing[@]/npm/}")
-fi
-read -r -a missing <<<"${missing[*]}"
-if ((${#missing[@]})); then
-    echo "glacius: installing ${missing[*]}" >&2
-    as_root=()
-    if [ "$(id -u)" -ne 0 ]; then
-        command -v sudo >/dev/null || { echo "glacius: need root or sudo to install ${missing[*]}" >&2; exit 1; }
-        as_root=(sudo)
-    fi
-    "${as_root[@]}" apt-get update -qq
-    DEBIAN_FRONTEND=noninteractive "${as_root[@]}" apt-get install -y -qq "${missing[@]}" >/dev/null
-fi
+if command -v npm >/dev/null; then packages=("${packages[@]/npm/}"); fi
+read -r -a packages <<<"${packages[*]}"
+./scripts/debian-packages.sh "${packages[@]}"
 
 # Debian's emscripten finds Debian's JavaScript modules (acorn) here.
 export NODE_PATH="${NODE_PATH:+$NODE_PATH:}/usr/share/nodejs"

@@ -102,6 +102,20 @@ async function realKeys(browser, base, native) {
 
   const title = readPng(join(native, "title.png"));
   if (await screenIs(page, title, "the intro runs on to the title", 15000)) check(true, "the intro runs on to the title");
+  // A square page: the 4:3 picture fills its width, black bars above and below.
+  await page.setViewport({ width: 600, height: 640 });
+  await new Promise((done) => setTimeout(done, 300));
+  const look = await page.evaluate(() => {
+    const canvas = document.getElementById("canvas");
+    const context = canvas.getContext("2d");
+    const row = (y) => [...context.getImageData(0, y, canvas.width, 1).data].filter((v, i) => i % 4 !== 3 && v !== 0).length;
+    const frameHeight = Math.round(canvas.width * 3 / 4);
+    const top = Math.floor((canvas.height - frameHeight) / 2);
+    return { width: canvas.width, height: canvas.height, above: row(Math.max(0, top - 2)),
+      inside: row(top + Math.floor(frameHeight / 2)), below: row(Math.min(canvas.height - 1, top + frameHeight + 1)) };
+  });
+  check(look.width === 600 && look.above === 0 && look.below === 0 && look.inside > 0,
+    "the picture follows the page's size, letterboxed", JSON.stringify(look));
   const sound = await waitFor(page, (s) => s.audio.frames > 0, "the sound node", 10000).catch((e) => e.message);
   check(typeof sound === "object" && sound.audio.soundingFrames > 0 && sound.audio.peak > 0.01,
     "the sound node renders sound after a key", JSON.stringify(typeof sound === "object" ? sound.audio : sound));
@@ -158,6 +172,17 @@ async function touchButtons(browser, base, native) {
   await context.close();
 }
 
+// A bad option is said on the page, and the run ends with status 2.
+async function badOptions(browser, base) {
+  const context = await browser.createBrowserContext();
+  const page = await context.newPage();
+  await page.goto(pageUrl(base, { headless: true, keys: "5 Bogus", until: 10 }));
+  const status = await waitFor(page, (s) => s.ended, "the end");
+  const message = await page.evaluate(() => document.getElementById("message").textContent);
+  check(status.exitStatus === 2 && message.includes("/keys:1"), "a bad key script is reported on the page", message);
+  await context.close();
+}
+
 async function bestScoreKept(browser, base, native) {
   const context = await browser.createBrowserContext();
   const { page } = await fastRun(context, base, { keys, until: 38 });
@@ -203,6 +228,7 @@ try {
     await realKeys(browser, url, native);
     await touchButtons(browser, url, native);
     await bestScoreKept(browser, url, native);
+    await badOptions(browser, url);
   } finally {
     await browser.close();
     server.close();

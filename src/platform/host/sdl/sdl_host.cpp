@@ -194,20 +194,7 @@ void SdlHost::presentIfDue(RealClock::time_point realNow) {
 
 void SdlHost::showFrame(bool force) {
     if (display_ == nullptr) return;
-    const bool graphics = display_->mode() == DisplayMode::Graphics;
-    if (graphics) {
-        const auto video = display_->videoMemory();
-        const bool same = graphicsShown_.valid && graphicsShown_.enabled == display_->enabled() &&
-                          graphicsShown_.palette == display_->graphicsPalette() &&
-                          std::equal(video.begin(), video.end(), graphicsShown_.video.begin());
-        if (same && !force && !redrawNeeded_) return;
-        graphicsShown_.valid = true;
-        graphicsShown_.enabled = display_->enabled();
-        graphicsShown_.palette = display_->graphicsPalette();
-        std::copy(video.begin(), video.end(), graphicsShown_.video.begin());
-    } else {
-        graphicsShown_.valid = false;
-    }
+    if (graphicsShown_.unchanged(*display_) && !force && !redrawNeeded_) return;
     RgbImage image = display_->render(machineTime_);
     // A frame like the one on the window is not sent again: a still screen
     // costs nothing but the look.

@@ -25,6 +25,7 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/host/graphics_look.h"
 #include "platform/host/headless/key_script.h"
 #include "platform/host/screenshot_schedule.h"
 #include "platform/host/sdl/sdl_window.h"
@@ -113,14 +114,6 @@ private:
     RealClock::time_point firstFrame_{};
     bool redrawNeeded_ = true;
     RgbImage shown_;
-    // What the graphics screen held at the last frame: while it stays the
-    // same, the frame is not even rendered (the graphics mode does not blink).
-    struct GraphicsLook {
-        bool valid = false;
-        bool enabled = false;
-        Palette palette{};
-        std::array<std::uint8_t, Display::kVideoMemorySize> video{};
-    };
     GraphicsLook graphicsShown_;
 
     std::size_t nextKey_ = 0;

@@ -138,20 +138,8 @@ RgbImage WebHost::picture() const { return display_ == nullptr ? RgbImage{} : di
 
 void WebHost::showFrame(bool force) {
     if (display_ == nullptr) return;
-    if (display_->mode() == DisplayMode::Graphics) {
-        const auto video = display_->videoMemory();
-        const bool same = graphicsShown_.valid && graphicsShown_.enabled == display_->enabled() &&
-                          graphicsShown_.palette == display_->graphicsPalette() &&
-                          std::equal(video.begin(), video.end(), graphicsShown_.video.begin());
-        if (same && !force && shownValid_) return;
-        graphicsShown_.valid = true;
-        graphicsShown_.enabled = display_->enabled();
-        graphicsShown_.palette = display_->graphicsPalette();
-        std::copy(video.begin(), video.end(), graphicsShown_.video.begin());
-    } else {
-        graphicsShown_.valid = false;
-    }
-    RgbImage image = display_->render(machineTime_);
+    if (graphicsShown_.unchanged(*display_) && !force && shownValid_) return;
+    RgbImage image = framePicture();
     // A still screen costs the look, not a drawing.
     if (!force && shownValid_ && image.width == shown_.width && image.height == shown_.height &&
         image.pixels == shown_.pixels)
@@ -160,6 +148,13 @@ void WebHost::showFrame(bool force) {
     ++framesShown_;
     shown_ = std::move(image);
     shownValid_ = true;
+}
+
+RgbImage WebHost::framePicture() const {
+    // The display as it stands at the frame's time. A capture of each line as
+    // the beam drew it (the window's raster-timed frames) would take the
+    // place of this one call; screenshots stay the display at their time.
+    return display_->render(machineTime_);
 }
 
 void WebHost::redraw() {

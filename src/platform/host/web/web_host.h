@@ -16,15 +16,14 @@
 // now and then so that the page stays alive and a test can look at it.
 #pragma once
 
-#include <array>
 #include <cstddef>
-#include <cstdint>
 #include <optional>
 #include <string_view>
 #include <vector>
 
 #include "platform/clock.h"
 #include "platform/display.h"
+#include "platform/host/graphics_look.h"
 #include "platform/host/headless/key_script.h"
 #include "platform/machine.h"
 
@@ -97,6 +96,7 @@ private:
     void yieldNowAndThen();
     void service();
     void showFrame(bool force);
+    RgbImage framePicture() const;
 
     WebHostOptions options_;
     Page& page_;
@@ -109,14 +109,6 @@ private:
     double lastYieldMs_ = 0;
     RgbImage shown_;
     bool shownValid_ = false;
-    // What the graphics screen held at the last frame: while it stays the
-    // same, the frame is not even rendered (the graphics mode does not blink).
-    struct GraphicsLook {
-        bool valid = false;
-        bool enabled = false;
-        Palette palette{};
-        std::array<std::uint8_t, Display::kVideoMemorySize> video{};
-    };
     GraphicsLook graphicsShown_;
     std::size_t nextKey_ = 0;
     std::size_t keysPressed_ = 0;
