@@ -3,6 +3,9 @@
 // clock and timers the test drives.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <functional>
 #include <map>
 #include <string>
 
