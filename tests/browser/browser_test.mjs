@@ -17,8 +17,10 @@ import { compareScreens, openBrowser, pageScreen, pageUrl, readPng, root, runNat
 const clock = "12:34:56";
 // Skip the intro, start a game, a coin, the lever (a spin), end the game,
 // go on to the name entry, type a name, then Esc on the title: quit dialog.
-const keys = ["4 Space", "8 Enter", "12 Space", "15 Space", "22 Esc", "26 Space", "31 a", "33 b", "35 c", "40 Esc"]
-  .join("\n");
+// Game over discards keys at the top of each pass, so one Space can be lost:
+// three a second apart always get through (the name entry ignores Space).
+const keys = ["4 Space", "8 Enter", "12 Space", "15 Space", "22 Esc", "26 Space", "27 Space", "28 Space", "32 a",
+  "34 b", "36 c", "41 Esc"].join("\n");
 const shots = [
   { at: 3, what: "the intro" },
   { at: 7, what: "the title" },
@@ -188,7 +190,8 @@ async function bestScoreKept(browser, base, native) {
   const { page } = await fastRun(context, base, { keys, until: 38 });
   const stored = await page.evaluate(() => window.localStorage.getItem("glacius/glacius.hgh"));
   const record = readFileSync(join(native, "record", "glacius.hgh"), "latin1");
-  check(stored === record, "the new best score is stored as the native program writes it", JSON.stringify(stored));
+  check(stored === record && record.includes('"ABC"'), "the new best score is stored as the native program writes it",
+    JSON.stringify(stored));
   await page.goto(pageUrl(base, { headless: true, clock, until: 7 }));  // a reload
   await waitFor(page, (s) => s.ended, "the title after the reload", 60000);
   const difference = compareScreens(await pageScreen(page), readPng(join(native, "record", "title.png")));

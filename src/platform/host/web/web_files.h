@@ -10,6 +10,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -33,7 +34,7 @@ class WebFiles final : public Files {
 public:
     WebFiles(Storage& storage, DirectoryFiles& pageFiles) : storage_(storage), pageFiles_(pageFiles) {}
 
-    std::vector<std::uint8_t> readWhole(std::string_view name) override;
+    std::unique_ptr<FileReader> open(std::string_view name) override;
     void writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
     // The storage key of a file.

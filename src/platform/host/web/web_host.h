@@ -66,6 +66,12 @@ public:
     void advance(Nanos duration) override;
     TimeOfDay timeOfDay() const override { return addToTimeOfDay(options_.startTime, machineTime_); }
     void deliverInput(Keyboard& keyboard, Nanos now) override;
+    // Scripted keys that fell due while an operation waited (a tune) arrive
+    // as it ends, as in the headless host.
+    void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
+    // In the fast mode only the script presses keys; a page that a person
+    // plays may always get one more.
+    bool moreToCome() const override { return !options_.fast || nextKey_ < options_.keys.size(); }
 
     // A key from the page, by its browser name; false when the game does not
     // take it (the browser may then do its own with it).
