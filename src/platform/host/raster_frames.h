@@ -1,0 +1,99 @@
+// Frames as the monitor drew them: line by line, as the beam passed.
+//
+// A CGA monitor draws 262 lines a frame, 59.92 frames a second; the first 200
+// of them show the picture, the other 62 are border and retrace. Each line
+// shows video memory as it is at the moment the beam draws it. So something
+// the game draws for a few milliseconds only (a flash of 7.5 ms) is seen as a
+// band across the lines drawn meanwhile, in one frame, and never missed.
+//
+// A host tells the capture how long the display stood as it is (pass()),
+// at every step of its clock, before the time moves on; the capture copies the
+// lines the beam crosses meanwhile. Frames whose 200 lines have all been
+// drawn can then be taken, and shown when the real clock reaches them. A
+// display that does not change makes frames identical to its render().
+//
+// The graphics mode is captured line by line (its bytes, palette and
+// whether the display is on). A frame that was drawn partly in a text mode is
+// shown as the display renders it when the frame is taken, at the frame's
+// time (its blinking): the game's text screens change by whole rows, a few
+// times a second, so a line-by-line picture of them would show nothing more.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+
+#include "platform/display.h"
+#include "platform/time.h"
+
+namespace glacius::platform {
+
+class RasterFrames {
+public:
+    static constexpr int kLinesPerFrame = 262;
+    static constexpr int kVisibleLines = Display::kHeight;
+    static constexpr std::size_t kBytesPerLine = 80;
+
+    // Line `line` (0..261) of frame `frame` starts at this time. The frame's
+    // picture is whole at lineStart(frame, kVisibleLines).
+    static Nanos lineStart(std::int64_t frame, int line);
+    // The line being drawn at time t, counted from the first line of frame 0.
+    static std::int64_t lineAt(Nanos t);
+    // The frame that is being drawn, or was last drawn whole, at time t: the
+    // newest frame whose picture is whole by then (-1 before the first).
+    static std::int64_t lastWholeFrameAt(Nanos t);
+
+    // The display stood as it is from `from` to `to`: the lines whose start
+    // lies in [from, to) show it. Calls come in time order.
+    void pass(const Display& display, Nanos from, Nanos to);
+
+    // A frame taken from the capture.
+    struct Frame {
+        std::int64_t index = -1;
+        // The same picture was shown by every frame since the last one taken
+        // (nothing changed): a host that showed it need not show it again.
+        bool unchanged = false;
+        RgbImage image;
+    };
+
+    // The newest whole frame whose index is at most `frame`, rendered; older
+    // whole frames are dropped. `display` renders a frame drawn partly in a
+    // text mode. False when no whole frame is at most `frame`.
+    bool take(std::int64_t frame, const Display& display, Frame& out);
+
+    // True when a whole frame at most `frame` waits and differs from the last
+    // one taken (it would change the picture).
+    bool changedUpTo(std::int64_t frame) const;
+
+private:
+    struct Line {
+        std::array<std::uint8_t, kBytesPerLine> bytes{};
+        Palette palette{};
+        bool enabled = false;
+        bool graphics = false;
+        std::uint64_t text = 0;  // in a text mode: what the text screen shows, hashed
+
+        friend bool operator==(const Line&, const Line&) = default;
+    };
+    using Lines = std::array<Line, kVisibleLines>;
+    // A run of whole frames, first to last, that all showed `lines`.
+    struct Run {
+        std::int64_t first = 0;
+        std::int64_t last = 0;
+        Lines lines;
+    };
+
+    static void capture(const Display& display, std::int64_t frame, int y, Line& line);
+    void finishFrame(std::int64_t frame);
+    static bool allGraphics(const Lines& lines);
+    static void render(const Lines& lines, RgbImage& out);
+
+    Lines building_{};
+    std::int64_t nextLine_ = 0;  // the next line, counted from frame 0 line 0, to capture
+    std::deque<Run> whole_;      // oldest first
+    bool haveTaken_ = false;
+    Lines taken_{};
+};
+
+}  // namespace glacius::platform

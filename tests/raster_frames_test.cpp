@@ -1,0 +1,128 @@
+// Frames drawn line by line as the beam passes: what a window shows.
+#include <gtest/gtest.h>
+
+#include "platform/display.h"
+#include "platform/host/raster_frames.h"
+
+namespace glacius::platform {
+namespace {
+
+// Lets time pass from `from` to `to` in steps as short as the machine's
+// cheapest operations, the display standing as it is.
+void standFor(RasterFrames& frames, const Display& display, Nanos from, Nanos to) {
+    for (Nanos t = from; t < to;) {
+        const Nanos next = std::min(to, t + microseconds(250));
+        frames.pass(display, t, next);
+        t = next;
+    }
+}
+
+bool rowIs(const RgbImage& image, int y, std::uint32_t colour) {
+    for (int x = 0; x < image.width; ++x)
+        if (image.at(x, y) != colour) return false;
+    return true;
+}
+
+TEST(RasterFrames, LineTimesFollowTheBeam) {
+    // 262 lines at 59.92 Hz: a frame of 16.689 ms, a line of 63.7 us.
+    EXPECT_EQ(RasterFrames::lineStart(1, 0), 16'688'919);
+    EXPECT_EQ(RasterFrames::lineStart(0, 1), 63'699);
+    for (const std::int64_t frame : {0LL, 1LL, 59'919LL, 3'600LL * 60LL * 24LL}) {
+        const Nanos t = RasterFrames::lineStart(frame, 200);
+        EXPECT_EQ(RasterFrames::lineAt(t), frame * 262 + 200);
+        EXPECT_EQ(RasterFrames::lineAt(t - 1), frame * 262 + 199);
+        EXPECT_EQ(RasterFrames::lastWholeFrameAt(t), frame);
+        EXPECT_EQ(RasterFrames::lastWholeFrameAt(t - 1), frame - 1);
+    }
+}
+
+TEST(RasterFrames, AStillPictureIsTheDisplaysOwnRender) {
+    Display display;
+    display.setGraphicsMode(false);
+    for (int y = 0; y < 200; ++y) display.setPixel((y * 7) % 320, y, y % 4);
+    display.fillBox(10, 10, 60, 40, 2);
+    RasterFrames frames;
+    standFor(frames, display, 0, milliseconds(40));
+
+    RasterFrames::Frame frame;
+    ASSERT_TRUE(frames.take(RasterFrames::lastWholeFrameAt(milliseconds(40)), display, frame));
+    EXPECT_EQ(frame.index, 1);
+    EXPECT_FALSE(frame.unchanged);
+    EXPECT_EQ(frame.image.pixels, display.render(milliseconds(40)).pixels);
+
+    // Unchanged since: the next frame is marked so, and nothing waits that would change the picture.
+    standFor(frames, display, milliseconds(40), milliseconds(80));
+    EXPECT_FALSE(frames.changedUpTo(4));
+    ASSERT_TRUE(frames.take(4, display, frame));
+    EXPECT_TRUE(frame.unchanged);
+
+    // The display switched off, then a text screen: both as the display renders them.
+    display.writeModeControl(0);
+    standFor(frames, display, milliseconds(80), milliseconds(120));
+    EXPECT_TRUE(frames.changedUpTo(6));
+    ASSERT_TRUE(frames.take(6, display, frame));
+    EXPECT_EQ(frame.image.pixels, display.render(milliseconds(120)).pixels);
+    display.setTextMode(40);
+    display.print("GLACIUS", false);
+    standFor(frames, display, milliseconds(120), milliseconds(160));
+    ASSERT_TRUE(frames.take(8, display, frame));
+    EXPECT_EQ(frame.image.width, 320);
+    EXPECT_EQ(frame.image.pixels, display.render(RasterFrames::lineStart(8, 0)).pixels);
+}
+
+TEST(RasterFrames, AShortFlashIsSeenAsABandOfOneFrame) {
+    Display display;
+    display.setGraphicsMode(false);
+    RasterFrames frames;
+    // A flash of 7.5 ms that starts 10 us into line 50 of frame 3.
+    const Nanos on = RasterFrames::lineStart(3, 50) + microseconds(10);
+    const Nanos off = on + microseconds(7500);
+    standFor(frames, display, 0, on);
+    display.fillBox(0, 0, 319, 199, 3);
+    standFor(frames, display, on, off);
+    display.fillBox(0, 0, 319, 199, 0);
+    standFor(frames, display, off, milliseconds(100));
+
+    std::vector<int> lit;  // the frames that show any of it
+    for (std::int64_t index = 0; index <= RasterFrames::lastWholeFrameAt(milliseconds(100)); ++index) {
+        RasterFrames::Frame frame;
+        ASSERT_TRUE(frames.take(index, display, frame));
+        if (frame.unchanged) continue;
+        bool any = false;
+        for (int y = 0; y < 200; ++y) {
+            const bool white = rowIs(frame.image, y, 0xFFFFFF);
+            any = any || white;
+            if (index != 3) continue;
+            // The beam draws line 51 to line 167 (7.5 ms of 63.7 us lines) while the flash lasts.
+            EXPECT_EQ(white, y >= 51 && y <= 167) << "line " << y;
+            if (!white) {
+                EXPECT_TRUE(rowIs(frame.image, y, 0x000000)) << "line " << y;
+            }
+        }
+        if (any) lit.push_back(static_cast<int>(index));
+    }
+    EXPECT_EQ(lit, std::vector<int>{3});
+}
+
+TEST(RasterFrames, AFlashAcrossTheRetraceIsSplitBetweenTwoFrames) {
+    Display display;
+    display.setGraphicsMode(false);
+    RasterFrames frames;
+    // From line 190 of frame 2 to 7.5 ms later: lines 190-199, the 62 lines
+    // of border and retrace, then lines 0-45 of frame 3.
+    const Nanos on = RasterFrames::lineStart(2, 190);
+    standFor(frames, display, 0, on);
+    display.fillBox(0, 0, 319, 199, 1);
+    standFor(frames, display, on, on + microseconds(7500));
+    display.fillBox(0, 0, 319, 199, 0);
+    standFor(frames, display, on + microseconds(7500), milliseconds(100));
+
+    RasterFrames::Frame frame;
+    ASSERT_TRUE(frames.take(2, display, frame));
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(rowIs(frame.image, y, 0x55FFFF), y >= 190) << "frame 2 line " << y;
+    ASSERT_TRUE(frames.take(3, display, frame));
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(rowIs(frame.image, y, 0x55FFFF), y <= 45) << "frame 3 line " << y;
+}
+
+}  // namespace
+}  // namespace glacius::platform
