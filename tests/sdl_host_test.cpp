@@ -116,10 +116,10 @@ TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
     host.attach(machine.screen().display(), machine.keyboard());
 
     // A pause of 40 steps (200 ms) does not return before that much real
-    // time has passed since the machine started (less the millisecond the
-    // machine may run ahead).
+    // time has passed since the machine started, less the one frame of the
+    // monitor (16.7 ms) that the machine may run ahead.
     machine.pause(40);
-    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(199));
+    EXPECT_GE(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(200 - 17));
     EXPECT_EQ(host.now(), seconds(1) / 5);
     EXPECT_LE(host.gameClock(), host.now());
 
@@ -132,6 +132,88 @@ TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
     } catch (const RunEnded& ended) {
         EXPECT_TRUE(ended.closed);
     }
+}
+
+// A controller plugged in while the game runs presses the game's keys; one
+// unplugged is let go. SDL's virtual joystick stands in for it.
+TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
+    // SDL drops a controller's events while no window has the keyboard's
+    // focus, and a window on the dummy driver never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SdlHost host(options());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&pad);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    machine.pause(120);  // the host looks for new controllers twice a second
+
+    const std::string extended("\0", 1);
+    struct Press {
+        int button;
+        std::string key;
+    };
+    const Press presses[] = {
+        {SDL_CONTROLLER_BUTTON_A, " "},
+        {SDL_CONTROLLER_BUTTON_B, "\x1b"},
+        {SDL_CONTROLLER_BUTTON_BACK, "\x1b"},
+        {SDL_CONTROLLER_BUTTON_START, "\r"},
+        {SDL_CONTROLLER_BUTTON_Y, extended + "D"},  // F10, its trap off
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, extended + "H"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, extended + "P"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, extended + "K"},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, extended + "M"},
+        {SDL_CONTROLLER_BUTTON_X, ""},  // no key
+    };
+    for (const Press& press : presses) {
+        SDL_JoystickSetVirtualButton(joystick, press.button, 1);
+        machine.pause(10);
+        SDL_JoystickSetVirtualButton(joystick, press.button, 0);
+        machine.pause(10);
+        EXPECT_EQ(machine.keyboard().readKey(), press.key) << "button " << press.button;
+        EXPECT_EQ(machine.keyboard().readKey(), "") << "button " << press.button << " pressed once only";
+    }
+
+    // The left stick: a push past half way is one press, held or not; it
+    // presses again only after coming back to the middle.
+    struct Push {
+        int axis;
+        Sint16 value;
+        std::string key;
+    };
+    const Push pushes[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 30000, extended + "M"},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, ""},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0, ""},
+        {SDL_CONTROLLER_AXIS_LEFTX, -30000, extended + "K"},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0, ""},
+        {SDL_CONTROLLER_AXIS_LEFTY, -30000, extended + "H"},
+        {SDL_CONTROLLER_AXIS_LEFTY, 12000, ""},
+        {SDL_CONTROLLER_AXIS_LEFTY, 30000, extended + "P"},
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, ""},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 30000, ""},
+    };
+    for (const Push& push : pushes) {
+        SDL_JoystickSetVirtualAxis(joystick, push.axis, push.value);
+        machine.pause(10);
+        EXPECT_EQ(machine.keyboard().readKey(), push.key) << "axis " << push.axis << " at " << push.value;
+    }
+
+    // Unplugged: the host closes it, and nothing comes from it any more.
+    SDL_JoystickClose(joystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    machine.pause(10);
+    EXPECT_EQ(SDL_NumJoysticks(), 0);
+    EXPECT_EQ(machine.keyboard().readKey(), "");
 }
 
 }  // namespace

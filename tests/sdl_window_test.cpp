@@ -12,7 +12,9 @@
 namespace glacius::platform::sdl {
 namespace {
 
-class SdlWindowTest : public ::testing::Test {
+// Every test runs on both ways to the screen: the window's surface and a
+// renderer's texture.
+class SdlWindowTest : public ::testing::TestWithParam<WindowDrawing> {
 protected:
     static void SetUpTestSuite() {
         SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -20,6 +22,14 @@ protected:
         ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO), 0) << SDL_GetError();
     }
     static void TearDownTestSuite() { SDL_Quit(); }
+
+    static WindowOptions options(int scale, ScalingChoice scaling = {}) {
+        WindowOptions o;
+        o.scale = scale;
+        o.scaling = scaling;
+        o.drawing = GetParam();
+        return o;
+    }
 };
 
 // Columns and rows of alternating colours: every source pixel differs from
@@ -45,8 +55,8 @@ std::vector<int> runs(const std::vector<T>& line) {
     return lengths;
 }
 
-TEST_F(SdlWindowTest, SharpScalingGivesEvenPixelsAndOneBlendedBandAtMost) {
-    Window window(WindowOptions{false, 4, {}});  // 1280x960: 4 across exactly, 4.8 down
+TEST_P(SdlWindowTest, SharpScalingGivesEvenPixelsAndOneBlendedBandAtMost) {
+    Window window(options(4));  // 1280x960: 4 across exactly, 4.8 down
     const RgbImage shown = window.drawAndRead(stripes(320));
     ASSERT_EQ(shown.width, 1280);
     ASSERT_EQ(shown.height, 960);
@@ -77,8 +87,8 @@ TEST_F(SdlWindowTest, SharpScalingGivesEvenPixelsAndOneBlendedBandAtMost) {
     }
 }
 
-TEST_F(SdlWindowTest, LetterboxBarsAreBlackAndThePictureIsFourByThree) {
-    Window window(WindowOptions{false, 4, {}});
+TEST_P(SdlWindowTest, LetterboxBarsAreBlackAndThePictureIsFourByThree) {
+    Window window(options(4));
     SDL_Window* sdlWindow = SDL_GetWindowFromID(window.id());
     SDL_SetWindowSize(sdlWindow, 1600, 900);
     SDL_PumpEvents();
@@ -93,8 +103,8 @@ TEST_F(SdlWindowTest, LetterboxBarsAreBlackAndThePictureIsFourByThree) {
     EXPECT_EQ(shown.at(800, 899), 0xFFFFFFU);
 }
 
-TEST_F(SdlWindowTest, PixelPerfectDrawsWholeBlocks) {
-    Window window(WindowOptions{false, 5, {true, true}});  // 1600x1200: 5x6 blocks
+TEST_P(SdlWindowTest, PixelPerfectDrawsWholeBlocks) {
+    Window window(options(5, {true, true}));  // 1600x1200: 5x6 blocks
     const RgbImage shown = window.drawAndRead(stripes(320));
     std::vector<std::uint32_t> row(shown.pixels.begin() + 600 * 1600, shown.pixels.begin() + 601 * 1600);
     for (const int length : runs(row)) EXPECT_EQ(length, 5);
@@ -102,6 +112,29 @@ TEST_F(SdlWindowTest, PixelPerfectDrawsWholeBlocks) {
     for (int y = 0; y < shown.height; ++y) column.push_back(shown.at(800, y));
     for (const int length : runs(column)) EXPECT_EQ(length, 6);
 }
+
+TEST_P(SdlWindowTest, RedrawingTheChangedRowsGivesWhatAWholeDrawGives) {
+    Window window(options(4));
+    ASSERT_EQ(window.drawsOnTexture(), GetParam() == WindowDrawing::Texture);
+    RgbImage picture = stripes(320);
+    window.drawAndRead(picture);
+    // Two bands change: a row whose frame rows blend with their neighbours'
+    // (4.8 window rows a picture row), and a block at the bottom edge.
+    std::vector<RowBand> changed{{17, 18}, {190, 200}};
+    for (const RowBand& band : changed)
+        for (int y = band.first; y < band.end; ++y)
+            for (int x = 0; x < 320; ++x) picture.pixels[static_cast<std::size_t>(y * 320 + x)] = 0xFF5555;
+    const RgbImage partly = window.drawAndRead(picture, changed, false);
+    Window fresh(options(4));
+    const RgbImage wholly = fresh.drawAndRead(picture);
+    ASSERT_EQ(partly.width, wholly.width);
+    EXPECT_TRUE(partly.pixels == wholly.pixels);
+}
+
+INSTANTIATE_TEST_SUITE_P(Drawing, SdlWindowTest, ::testing::Values(WindowDrawing::Surface, WindowDrawing::Texture),
+                         [](const ::testing::TestParamInfo<WindowDrawing>& drawing) {
+                             return drawing.param == WindowDrawing::Surface ? "Surface" : "Texture";
+                         });
 
 }  // namespace
 }  // namespace glacius::platform::sdl

@@ -49,14 +49,21 @@ AudioDevice::~AudioDevice() {
 
 void AudioDevice::setPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
 
+void AudioDevice::setHandOver(HandOver handOver) {
+    SDL_LockAudioDevice(device_);
+    handOver_ = std::move(handOver);
+    SDL_UnlockAudioDevice(device_);
+}
+
 void AudioDevice::callback(void* self, std::uint8_t* stream, int length) {
     auto* device = static_cast<AudioDevice*>(self);
     device->fill(reinterpret_cast<std::int16_t*>(stream), length / static_cast<int>(sizeof(std::int16_t)));
 }
 
 namespace {
+// To the nearest step (lrint: one instruction, where lround is a call).
 std::int16_t toPcm(float x, float volume) {
-    return static_cast<std::int16_t>(std::lround(std::clamp(x * volume, -1.0F, 1.0F) * 32767.0F));
+    return static_cast<std::int16_t>(std::lrint(std::clamp(x * volume, -1.0F, 1.0F) * 32767.0F));
 }
 }  // namespace
 
@@ -79,6 +86,7 @@ void AudioDevice::fill(std::int16_t* out, int frames) {
             }
         }
     }
+    const Samples first = signal_.position();  // held samples stand before it
     while (done < frames) {
         const auto n = std::min(static_cast<std::size_t>(frames - done), scratch_.size());
         signal_.render(std::span(scratch_.data(), n));
@@ -86,6 +94,7 @@ void AudioDevice::fill(std::int16_t* out, int frames) {
         done += static_cast<int>(n);
     }
     delivered_.fetch_add(frames, std::memory_order_relaxed);
+    if (handOver_) handOver_(first, signal_.position());
 }
 
 }  // namespace glacius::platform::sdl

@@ -48,6 +48,11 @@ public:
     // Stops or restarts the card's calls; when this returns, no call runs.
     void setPaused(bool paused);
 
+    // Called on the audio thread as each buffer is handed to the card, with
+    // the samples of the timeline it holds, [first, end): for measurements.
+    using HandOver = std::function<void(Samples first, Samples end)>;
+    void setHandOver(HandOver handOver);
+
     // The loudness, 0 (silent) to 1 (the signal's own level, peaks near
     // -12 dBFS); safe to call while the card plays.
     void setVolume(float volume) { volume_.store(std::clamp(volume, 0.0F, 1.0F), std::memory_order_relaxed); }
@@ -58,6 +63,7 @@ private:
     void fill(std::int16_t* out, int frames);
 
     std::function<Nanos()> gameNow_;
+    HandOver handOver_;
     SpeakerSignal signal_;
     AudioPacing pacing_;
     std::vector<float> scratch_;

@@ -13,22 +13,18 @@ namespace glacius::platform::sdl {
 
 namespace {
 
-// The machine may run this far ahead of the real clock before the host
-// sleeps: sleeping for every quarter-millisecond operation would cost more
-// than it saves.
-constexpr Nanos kSleepThreshold = milliseconds(1);
 // Behind the real clock by more than this, the host lets the time go rather
 // than have the game rush to catch up. Below it, small oversleeps are made
 // good by the next waits, so the game keeps its pace on average.
 constexpr Nanos kMostLag = milliseconds(50);
-// Events are polled at most this often at operation boundaries; a tight loop
-// of operations would otherwise spend its time asking for them.
+// Events are polled at most this often at operation boundaries, while the
+// machine does not sleep; a tight loop of operations would otherwise spend
+// its time asking for them.
 constexpr auto kPollInterval = std::chrono::milliseconds(4);
-// The longest single sleep: keys pressed during a long wait still reach the
-// keyboard model (and Ctrl+C still ends the program) within this time.
-constexpr auto kLongestSleep = std::chrono::milliseconds(8);
-const auto kFramePeriod = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-    std::chrono::duration<double>(1.0 / Display::kFramesPerSecond));
+// The longest single sleep: while the machine waits long (a note of a
+// tune), the host's own keys (F12, Alt+Enter), a window to paint again after
+// it was covered, Ctrl+C and a controller plugged in are seen within it.
+constexpr Nanos kLongestSleep = milliseconds(100);
 
 std::string hotkeyScreenshotName(std::time_t t, int attempt) {
     std::tm local{};
@@ -47,60 +43,75 @@ SdlHost::SdlHost(SdlHostOptions options)
     origin_ = RealClock::now();
     publishGameClock();
     lastPump_ = origin_;
-    nextFrame_ = origin_;
+    gamepads_.start();
 }
 
 void SdlHost::attach(const Display& display, Keyboard& keyboard) {
     display_ = &display;
     keyboard_ = &keyboard;
     screenshots_.takeUpTo(machineTime_, display_);
-    showFrame(true);
-    nextFrame_ = RealClock::now() + kFramePeriod;
-}
-
-Nanos SdlHost::realElapsed() const {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(RealClock::now() - origin_).count();
+    RgbImage first = display_->render(machineTime_);
+    show(first, true);
 }
 
 void SdlHost::advance(Nanos duration) {
     if (duration <= 0) return;
     const Nanos target = machineTime_ + duration;
-    if (options_.until && *options_.until <= target) {
-        machineTime_ = std::max(machineTime_, *options_.until);
-        waitForRealTime();
-        screenshots_.takeUpTo(*options_.until, display_);
-        throw RunEnded{false};
-    }
-    machineTime_ = target;
+    const bool ends = options_.until && *options_.until <= target;
+    const Nanos to = ends ? std::max(machineTime_, *options_.until) : target;
+    // The beam draws the display as it stands until the time has passed.
+    if (display_ != nullptr) frames_.pass(*display_, machineTime_, to);
+    machineTime_ = to;
     // Nothing on the screen changes while time passes, so the screenshots
     // that fall due now show what they would have shown at their own time.
     screenshots_.takeUpTo(machineTime_, display_);
     waitForRealTime();
+    if (ends) throw RunEnded{false};
 }
 
 void SdlHost::waitForRealTime() {
-    const Nanos ahead = machineTime_ - realElapsed();
     publishGameClock();
-    if (ahead < -kMostLag) {
-        origin_ += std::chrono::nanoseconds(-ahead);  // let the lost time go
+    // The real clock is read once an operation: on some machines reading it
+    // costs more than the operation.
+    RealClock::time_point realNow = RealClock::now();
+    Nanos real = std::chrono::duration_cast<std::chrono::nanoseconds>(realNow - origin_).count();
+    if (machineTime_ - real < -kMostLag) {
+        origin_ += std::chrono::nanoseconds(real - machineTime_);  // let the lost time go
+        real = machineTime_;
         publishGameClock();
+    }
+    // The machine runs on, without sleeping, until it has passed the moment
+    // the next frame is whole; then the host sleeps until the real clock
+    // reaches the newest frame the machine has passed.
+    const std::int64_t passed = RasterFrames::lastWholeFrameAt(machineTime_);
+    if (passed <= RasterFrames::lastWholeFrameAt(real)) {
+        service(false, realNow);
         return;
     }
-    if (ahead <= kSleepThreshold) return;
-    // Sleep until the real clock is as far past the machine as the machine
-    // was allowed ahead of it: the operations that follow then run without
-    // sleeping until they are ahead again. So the host wakes once every two
-    // milliseconds of machine time, not at every one, and on average the
-    // machine keeps exactly to the real clock.
-    const Nanos wakeAt = machineTime_ + kSleepThreshold;
+    const Nanos wakeAt = RasterFrames::lineStart(passed, RasterFrames::kVisibleLines);
     for (;;) {
-        service(false);
-        const Nanos left = wakeAt - realElapsed();
-        if (left <= 0) break;
-        const auto untilFrame = std::max(nextFrame_ - RealClock::now(), RealClock::duration::zero());
-        const auto sleep = std::min<RealClock::duration>({std::chrono::nanoseconds(left), untilFrame, kLongestSleep});
-        if (sleep > RealClock::duration::zero()) std::this_thread::sleep_for(sleep);
+        service(false, realNow);
+        realNow = RealClock::now();
+        const Nanos now = std::chrono::duration_cast<std::chrono::nanoseconds>(realNow - origin_).count();
+        if (now >= wakeAt) break;
+        Nanos longest = wakeAt - now;
+        // A frame that changes the picture is shown at its own time.
+        const std::int64_t nextDue = RasterFrames::lastWholeFrameAt(now) + 1;
+        if (nextDue < passed && frames_.changedUpTo(nextDue))
+            longest = std::min(longest, RasterFrames::lineStart(nextDue, RasterFrames::kVisibleLines) - now);
+        waitForEvents(std::min(longest, kLongestSleep));
     }
+}
+
+void SdlHost::waitForEvents(Nanos longest) {
+    if (longest <= 0) return;
+    // A plain sleep, and one look at the events on waking: the game can act
+    // on a key only when the machine goes on, and the host looks before it
+    // lets it. Waiting in the window system for the events instead would
+    // wake the host for every one of them (and pump for each) to no gain.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(longest));
+    lastPump_ = RealClock::now();
+    pumpEvents();
 }
 
 Nanos SdlHost::gameClock() const {
@@ -121,16 +132,17 @@ void SdlHost::deliverInput(Keyboard& keyboard, Nanos now) {
     (void)now;
     const bool pushed = nextKey_ < options_.keys.size() && options_.keys[nextKey_].at <= machineTime_;
     if (pushed) pushScriptedKeys();
-    service(pushed);
+    // The clock has just looked after the window, unless no time passed.
+    if (pushed || servicedAt_ != machineTime_) service(pushed, RealClock::now());
 }
 
-void SdlHost::service(bool forcePoll) {
-    const RealClock::time_point realNow = RealClock::now();
+void SdlHost::service(bool forcePoll, RealClock::time_point realNow) {
+    servicedAt_ = machineTime_;
     if (forcePoll || realNow - lastPump_ >= kPollInterval) {
         lastPump_ = realNow;
         pumpEvents();
     }
-    presentIfDue(realNow);
+    presentIfDue(std::chrono::duration_cast<std::chrono::nanoseconds>(realNow - origin_).count());
 }
 
 void SdlHost::pushScriptedKeys() {
@@ -150,19 +162,26 @@ void SdlHost::pushScriptedKeys() {
 }
 
 void SdlHost::pumpEvents() {
+    gamepads_.update(lastPump_);
     SDL_Event event;
-    while (SDL_PollEvent(&event) != 0) {
-        switch (event.type) {
-            case SDL_QUIT: throw RunEnded{true};
-            case SDL_KEYDOWN: handleKeyDown(event.key); break;
-            case SDL_WINDOWEVENT:
-                if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{true};
-                redrawNeeded_ = true;  // exposed, resized, moved: paint it again
-                break;
-            case SDL_RENDER_TARGETS_RESET:
-            case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
-            default: break;
-        }
+    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+    if (redrawNeeded_ && display_ != nullptr) show(shown_, true);
+}
+
+void SdlHost::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: throw RunEnded{true};
+        case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{true};
+            redrawNeeded_ = true;  // exposed, resized, moved: paint it again
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
+        default:
+            if (const std::optional<KeyStroke> stroke = gamepads_.handle(event); stroke && keyboard_ != nullptr)
+                keyboard_->press(*stroke);
+            break;
     }
 }
 
@@ -185,26 +204,43 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
     if (const std::optional<KeyStroke> stroke = keyStrokeFor(key, event.keysym.mod)) keyboard_->press(*stroke);
 }
 
-void SdlHost::presentIfDue(RealClock::time_point realNow) {
-    if (realNow < nextFrame_) return;
-    nextFrame_ += kFramePeriod;
-    if (nextFrame_ <= realNow) nextFrame_ = realNow + kFramePeriod;  // frames missed are not made up
-    showFrame(false);
+void SdlHost::presentIfDue(Nanos real) {
+    if (display_ == nullptr) return;
+    const std::int64_t due = RasterFrames::lastWholeFrameAt(real);
+    if (due <= lastFrameDue_) return;
+    // A frame that shows nothing new is passed over without a look.
+    if (!frames_.changedUpTo(due)) {
+        lastFrameDue_ = due;
+        return;
+    }
+    if (!frames_.take(due, *display_, taken_)) return;  // the machine has not drawn it yet
+    lastFrameDue_ = due;
+    if (!taken_.unchanged) show(taken_.image, false);
 }
 
-void SdlHost::showFrame(bool force) {
-    if (display_ == nullptr) return;
-    if (graphicsShown_.unchanged(*display_) && !force && !redrawNeeded_) return;
-    RgbImage image = display_->render(machineTime_);
-    // A frame like the one on the window is not sent again: a still screen
-    // costs nothing but the look.
-    if (!force && !redrawNeeded_ && image.width == shown_.width && image.height == shown_.height &&
-        image.pixels == shown_.pixels)
-        return;
-    window_.present(image);
+void SdlHost::show(RgbImage& image, bool whole) {
+    whole = whole || redrawNeeded_ || image.width != shown_.width || image.height != shown_.height;
+    std::vector<RowBand> changed;
+    if (!whole) {
+        // The rows that differ from the picture on the window, in bands.
+        const auto width = static_cast<std::size_t>(image.width);
+        for (int y = 0; y < image.height; ++y) {
+            const auto row = static_cast<std::size_t>(y) * width;
+            if (std::equal(image.pixels.begin() + static_cast<std::ptrdiff_t>(row),
+                           image.pixels.begin() + static_cast<std::ptrdiff_t>(row + width),
+                           shown_.pixels.begin() + static_cast<std::ptrdiff_t>(row)))
+                continue;
+            if (!changed.empty() && changed.back().end == y)
+                ++changed.back().end;
+            else
+                changed.push_back(RowBand{y, y + 1});
+        }
+        if (changed.empty()) return;  // a frame like the one on the window is not sent again
+    }
+    window_.present(image, changed, whole);
     if (firstFrame_ == RealClock::time_point{}) firstFrame_ = RealClock::now();
     redrawNeeded_ = false;
-    shown_ = std::move(image);
+    if (&image != &shown_) std::swap(image, shown_);  // the old picture's memory makes the next one
 }
 
 void SdlHost::saveHotkeyScreenshot() {

@@ -1,18 +1,26 @@
 // The window host: the game on real time, in a window.
 //
 // The machine's time runs ahead of the real clock by the modelled cost of
-// each operation; when it is more than about a millisecond ahead the host
-// sleeps until the real clock catches up, and while it waits it keeps the
-// window alive: it takes key events to the keyboard model and presents
-// frames at the display's rate. When the machine falls behind the real clock
-// (a slow computer, a stalled window) the game does not rush to catch up: the
-// host lets the lost time go.
+// each operation. The host lets it run ahead until it has passed the time at
+// which the monitor's next frame is whole, and then sleeps until the real
+// clock reaches that frame: so a machine that only waits for a key wakes the
+// host once a frame, and a key pressed is acted on within that frame. The
+// host looks at the window's events each time it wakes, before the machine
+// goes on (the game can only act on a key then), and at least every 100 ms
+// in a long wait; a frame that changed is presented at its time (frames are
+// drawn line by line as the beam passed, raster_frames.h). A frame that
+// shows nothing new costs nothing. When the machine falls behind
+// the real clock (a slow computer, a stalled window) the game does not rush
+// to catch up: the host lets the lost time go.
+//
+// Game controllers are taken as they are plugged in and out: the D-pad and
+// the left stick are the cursor keys, A Space, B and Back Esc, Start Enter,
+// Y F10 (gamepad.h).
 //
 // Hotkeys of the host itself: Alt+Enter switches between the window and the
 // whole desktop; F12 saves a screenshot. Every other key goes to the game.
 #pragma once
 
-#include <array>
 #include <atomic>
 #include <chrono>
 #include <cstddef>
@@ -25,9 +33,10 @@
 
 #include "platform/clock.h"
 #include "platform/display.h"
-#include "platform/host/graphics_look.h"
 #include "platform/host/headless/key_script.h"
+#include "platform/host/raster_frames.h"
 #include "platform/host/screenshot_schedule.h"
+#include "platform/host/sdl/gamepad.h"
 #include "platform/host/sdl/sdl_window.h"
 #include "platform/machine.h"
 
@@ -89,14 +98,16 @@ public:
 private:
     using RealClock = std::chrono::steady_clock;
 
-    Nanos realElapsed() const;
     void publishGameClock();
     void waitForRealTime();
-    void service(bool forcePoll);
+    void service(bool forcePoll, std::chrono::steady_clock::time_point realNow);
     void pumpEvents();
+    void handleEvent(const SDL_Event& event);
+    void waitForEvents(Nanos longest);
     void handleKeyDown(const SDL_KeyboardEvent& event);
-    void presentIfDue(RealClock::time_point realNow);
-    void showFrame(bool force);
+    void presentIfDue(Nanos real);
+    // Shows `image` (whole, or only its rows that changed); takes its pixels.
+    void show(RgbImage& image, bool whole);
     void pushScriptedKeys();
     void saveHotkeyScreenshot();
 
@@ -110,11 +121,14 @@ private:
     std::atomic<std::int64_t> publishedOrigin_{0};  // origin_, for other threads
     std::atomic<Nanos> publishedMachineTime_{0};
     RealClock::time_point lastPump_;
-    RealClock::time_point nextFrame_;
     RealClock::time_point firstFrame_{};
     bool redrawNeeded_ = true;
+    RasterFrames frames_;
+    std::int64_t lastFrameDue_ = -1;  // the newest frame the host has shown or passed over
+    RasterFrames::Frame taken_;
+    Nanos servicedAt_ = -1;  // the machine time at which the window was last looked after
     RgbImage shown_;
-    GraphicsLook graphicsShown_;
+    Gamepads gamepads_;
 
     std::size_t nextKey_ = 0;
     ScreenshotSchedule screenshots_;

@@ -5,8 +5,11 @@
 
 #include <SDL.h>
 
+#include <optional>
+
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/host/sdl/picture_layout.h"
@@ -19,10 +22,30 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// How the scaled picture reaches the screen.
+enum class WindowDrawing {
+    // A renderer with a texture when SDL_RENDER_DRIVER names an accelerated
+    // one, else the window's own surface.
+    Automatic,
+    // The window's surface: the picture is scaled on the CPU straight into
+    // it, and only the rows that changed are sent to the display.
+    Surface,
+    // A streaming texture, updated where the picture changed and drawn whole
+    // by the renderer at every frame: the way for a graphics card.
+    Texture,
+};
+
 struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;  // window of scale x 320 by scale x 240; 0: the default size
     ScalingChoice scaling;
+    WindowDrawing drawing = WindowDrawing::Automatic;
+    // Where the window goes on the desktop; none: centred.
+    std::optional<int> x;
+    std::optional<int> y;
+    // A window of exactly this many pixels, instead of `scale`.
+    std::optional<int> width;
+    std::optional<int> height;
 };
 
 // The default window size: 4 x (320 x 240), or the largest whole multiple of
@@ -38,29 +61,41 @@ public:
     Window(const Window&) = delete;
     Window& operator=(const Window&) = delete;
 
-    // Shows `image` (320x200 or 640x200) and presents the frame.
-    void present(const RgbImage& image);
+    // Shows `image` (320x200 or 640x200) and presents the frame. `changed`
+    // lists the picture's rows that differ from the image shown before; the
+    // whole picture is drawn anew when it is empty, when the image's size or
+    // the window changed, or when `whole` is set.
+    void present(const RgbImage& image, const std::vector<RowBand>& changed = {}, bool whole = true);
 
     // Draws `image` as present() would and reads the window's pixels back
     // instead of presenting them: what the player would see.
-    RgbImage drawAndRead(const RgbImage& image);
+    RgbImage drawAndRead(const RgbImage& image, const std::vector<RowBand>& changed = {}, bool whole = true);
 
     void toggleFullscreen();
     bool fullscreen() const;
+    bool drawsOnTexture() const { return renderer_ != nullptr; }
 
     // The window's id in SDL's window events.
     Uint32 id() const { return SDL_GetWindowID(window_); }
 
 private:
-    void draw(const RgbImage& image);
+    // Draws; returns the window rows that changed (all of them: {0, height}).
+    std::vector<SDL_Rect> draw(const RgbImage& image, const std::vector<RowBand>& changed, bool whole);
+    std::vector<SDL_Rect> drawOnSurface(const RgbImage& image, const std::vector<RowBand>& changed, bool whole);
+    void drawOnTexture(const RgbImage& image, const std::vector<RowBand>& changed, bool whole);
+    // Scales the picture, whole or where it changed; the frame rows redone.
+    std::vector<RowBand> scale(const RgbImage& image, const PictureLayout& layout, const std::vector<RowBand>& changed,
+                               bool whole);
 
     ScalingChoice scaling_;
     SharpScaler scaler_;
     SDL_Window* window_ = nullptr;
-    SDL_Renderer* renderer_ = nullptr;
-    SDL_Texture* frame_ = nullptr;  // the scaled picture, one texel a window pixel
+    SDL_Renderer* renderer_ = nullptr;  // none: the window's surface
+    SDL_Texture* frame_ = nullptr;      // the scaled picture, one texel a window pixel
     int frameWidth_ = 0;
     int frameHeight_ = 0;
+    SDL_Surface* surfaceDrawn_ = nullptr;  // the surface the last picture went to
+    PictureLayout layoutDrawn_;
 };
 
 }  // namespace glacius::platform::sdl

@@ -51,8 +51,14 @@ const std::vector<std::uint32_t>& SharpScaler::scale(const RgbImage& picture, co
         rows_.resize(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(picture.height));
         out_.resize(static_cast<std::size_t>(frameWidth) * static_cast<std::size_t>(frameHeight));
     }
-    const auto width = static_cast<std::size_t>(frameWidth);
-    for (int y = 0; y < picture.height; ++y) {
+    scaleAcross(picture, 0, picture.height);
+    scaleDown(0, frameHeight);
+    return out_;
+}
+
+void SharpScaler::scaleAcross(const RgbImage& picture, int first, int end) {
+    const auto width = static_cast<std::size_t>(std::max(1, layout_.frame.width));
+    for (int y = first; y < end; ++y) {
         const std::uint32_t* in =
             picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(picture.width);
         std::uint32_t* row = rows_.data() + static_cast<std::size_t>(y) * width;
@@ -62,18 +68,40 @@ const std::vector<std::uint32_t>& SharpScaler::scale(const RgbImage& picture, co
             row[x] = tap.weight == 0 ? a : mix(a, in[tap.second], tap.weight);
         }
     }
-    for (std::size_t y = 0; y < static_cast<std::size_t>(frameHeight); ++y) {
+}
+
+void SharpScaler::scaleDown(int first, int end) {
+    const auto width = static_cast<std::size_t>(std::max(1, layout_.frame.width));
+    for (auto y = static_cast<std::size_t>(first); y < static_cast<std::size_t>(end); ++y) {
         const Tap& tap = down_[y];
-        const std::uint32_t* first = rows_.data() + static_cast<std::size_t>(tap.first) * width;
+        const std::uint32_t* top = rows_.data() + static_cast<std::size_t>(tap.first) * width;
         std::uint32_t* out = out_.data() + y * width;
         if (tap.weight == 0) {
-            std::memcpy(out, first, width * sizeof(std::uint32_t));
+            std::memcpy(out, top, width * sizeof(std::uint32_t));
         } else {
             const std::uint32_t* second = rows_.data() + static_cast<std::size_t>(tap.second) * width;
-            for (std::size_t x = 0; x < width; ++x) out[x] = mix(first[x], second[x], tap.weight);
+            for (std::size_t x = 0; x < width; ++x) out[x] = mix(top[x], second[x], tap.weight);
         }
     }
-    return out_;
+}
+
+RowBand SharpScaler::rescale(const RgbImage& picture, RowBand changed) {
+    changed.first = std::max(changed.first, 0);
+    changed.end = std::min(changed.end, pictureHeight_);
+    if (changed.first >= changed.end) return {};
+    scaleAcross(picture, changed.first, changed.end);
+    // The taps go down the picture in order: the frame rows made from the
+    // changed rows lie together.
+    const auto touches = [&](const Tap& tap) {
+        return (tap.first >= changed.first && tap.first < changed.end) ||
+               (tap.weight != 0 && tap.second >= changed.first && tap.second < changed.end);
+    };
+    int first = 0;
+    while (first < static_cast<int>(down_.size()) && !touches(down_[static_cast<std::size_t>(first)])) ++first;
+    int end = first;
+    while (end < static_cast<int>(down_.size()) && touches(down_[static_cast<std::size_t>(end)])) ++end;
+    scaleDown(first, end);
+    return {first, end};
 }
 
 }  // namespace glacius::platform::sdl

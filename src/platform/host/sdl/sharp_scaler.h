@@ -17,13 +17,37 @@
 
 namespace glacius::platform::sdl {
 
+// Rows [first, end) of a picture or of its frame.
+struct RowBand {
+    int first = 0;
+    int end = 0;
+
+    friend bool operator==(const RowBand&, const RowBand&) = default;
+};
+
 class SharpScaler {
 public:
     // Scales `picture` to layout.frame's size; the result is
     // frame.width x frame.height pixels, row by row, as 0xRRGGBB.
     const std::vector<std::uint32_t>& scale(const RgbImage& picture, const PictureLayout& layout);
 
+    // After a scale() of a picture of the same size and layout: scales again
+    // only the picture rows in `changed` and the frame rows made from them,
+    // and returns those frame rows. The result is what scale() would give.
+    RowBand rescale(const RgbImage& picture, RowBand changed);
+
+    // The scaled frame, as the last scale() or rescale() left it.
+    const std::vector<std::uint32_t>& frame() const { return out_; }
+
+    // True when the last scale() was of a picture of this size in this layout.
+    bool matches(const RgbImage& picture, const PictureLayout& layout) const {
+        return picture.width == pictureWidth_ && picture.height == pictureHeight_ && layout == layout_ && !out_.empty();
+    }
+
 private:
+    void scaleAcross(const RgbImage& picture, int first, int end);
+    void scaleDown(int first, int end);
+
     // Along one axis: for each window pixel the two picture pixels it is
     // made of and the weight of the second, 0..256.
     struct Tap {
