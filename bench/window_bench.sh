@@ -1,39 +1,56 @@
 #!/usr/bin/env bash
-# The window's figures, measured on the real glacius under Xvfb:
-#  - CPU while a waiting loop runs, with the title music on and with the sound
-#    switched off (F10), over 30 s each, from GNU time (goal: at most 3% of
-#    one core);
-#  - resident memory at its peak in those runs (goal: at most 60 MB);
-#  - time from start to the first presented frame, the median of 5 starts
-#    (goal: at most 150 ms);
-#  - audio underruns over a long run and the latency from a tone request to
-#    the device (goals: none, and at most 30 ms).
-# Prints the figures; asserts nothing.
+# The window's figures, measured on the real glacius in a window under Xvfb
+# (1920x1080, SDL's own drawing in software, the default window size):
+#  - for each screen that waits for the player, the CPU it takes (user and
+#    system time from /proc, as a share of one core) and how often it wakes
+#    up (voluntary context switches a second, of all its threads and of the
+#    main thread alone), measured over WINDOW_BENCH_SECONDS once the screen is
+#    reached (goal: at most 1.0% of one core);
+#  - resident memory at its peak (VmHWM) over those runs;
+#  - the time from start to the first frame on the window, the median of 10;
+#  - audio: the time from a tone asked for at the game clock to the moment
+#    its first sample is handed to the audio device, timestamped in the
+#    program (median and largest), over WINDOW_BENCH_AUDIO_SECONDS.
+# The sound switched off is checked: the window's screenshot of the title
+# after F10 must be the headless run's with the same keys, and not the one
+# without F10. Prints the figures; asserts nothing.
 #
 # Usage: bench/window_bench.sh [BUILD_DIR]   (default: build)
-# WINDOW_BENCH_SECONDS sets the length of each CPU run (default 30) and
-# WINDOW_BENCH_AUDIO_SECONDS that of the audio run (default 600; 120 in CI).
+# WINDOW_BENCH_SECONDS: the measured span of each screen (default 20; 5 in CI).
+# WINDOW_BENCH_AUDIO_SECONDS: the audio run (default 60; 20 in CI).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 glacius="$build/glacius"
-cpu_seconds=${WINDOW_BENCH_SECONDS:-30}
-audio_seconds=${WINDOW_BENCH_AUDIO_SECONDS:-600}
-[ -n "${CI:-}" ] && audio_seconds=${WINDOW_BENCH_AUDIO_SECONDS:-120}  # CI has less time to spare
+span=${WINDOW_BENCH_SECONDS:-20}
+audio_seconds=${WINDOW_BENCH_AUDIO_SECONDS:-60}
+if [ -n "${CI:-}" ]; then  # CI has less time to spare
+    span=${WINDOW_BENCH_SECONDS:-5}
+    audio_seconds=${WINDOW_BENCH_AUDIO_SECONDS:-20}
+fi
 
 echo "== window"
 if [ ! -x "$glacius" ]; then
     echo "window: skipped, no $glacius"
     exit 0
 fi
-if ! command -v Xvfb >/dev/null || [ ! -x /usr/bin/time ]; then
-    echo "window: skipped, needs Xvfb and GNU time (apt-get install xvfb time)"
+if ! command -v Xvfb >/dev/null; then
+    sudo=()
+    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
+    echo "window: installing xvfb"
+    { "${sudo[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq xvfb; } \
+        >/dev/null 2>&1 || true
+fi
+if ! command -v Xvfb >/dev/null; then
+    echo "window: skipped, Xvfb could not be installed"
     exit 0
 fi
 
 work=$(mktemp -d)
 xvfb_pid=
+pids=()
 cleanup() {
+    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
     [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null || true
     rm -rf "$work"
 }
@@ -48,56 +65,148 @@ if [ ! -s "$work/display" ]; then
     exit 0
 fi
 export DISPLAY=":$(head -n 1 "$work/display")"
-# The pictures beside the game, in a directory of its own.
-cp "$build"/*.pix "$work"/ 2>/dev/null || true
-cd "$work"
+# The settings file of a user who never changed anything.
+export XDG_CONFIG_HOME="$work/config"
+unset SDL_RENDER_DRIVER SDL_VIDEODRIVER
 
 # A real sound card is used when there is one; else SDL's disk driver, which
 # asks for buffers at a card's pace, writing to /dev/null: so every run pays
-# for its sound as it would with a card. The long audio run goes on beside the
-# others, in a directory of its own.
-mkdir audio
-cp ./*.pix audio/ 2>/dev/null || true
-audio_driver=()
+# for its sound as it would with a card.
+audio_env=()
+audio_name="a sound card"
 if ! aplay -l 2>/dev/null | grep -q '^card'; then
-    audio_driver=(env SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null)
+    audio_env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null)
+    audio_name="SDL's disk driver"
 fi
-(cd audio && GLACIUS_BENCH_REPORT=1 "${audio_driver[@]}" "$glacius" --until "$audio_seconds" 2>audio.log >/dev/null || true) &
-audio_pid=$!
+clk_tck=$(getconf CLK_TCK)
 
-# One timed run: prints "CPU% MAX_RSS_KB" for glacius with the given options.
-timed_run() {
-    /usr/bin/time -f "%U %S %e %M" -o time.txt "${audio_driver[@]}" "$glacius" "$@" 2>>run.log >/dev/null || true
-    awk '{ printf "%.2f %d\n", ($1 + $2) * 100 / ($3 > 0 ? $3 : 1), $4 }' time.txt
+# The screens, each with the keys that reach it (at seconds of the game's
+# clock, a second or more apart) and the time from which it is measured.
+# The intro is skipped at 1.5 s; the title is up by 3 s.
+screens=(
+    "title-music|1.5 Space|6"
+    "title-sound-off|1.5 Space;4 F10|6"
+    "credits|1.5 Space;4 f|7"
+    "quit-dialog|1.5 Space;4 Esc|7"
+    "machine-coin|1.5 Space;4 Enter|10"
+    "first-lever|1.5 Space;4 Enter;10 Space|16"
+    "second-lever|1.5 Space;4 Enter;10 Space;16 Space|19"
+    "hold|1.5 Space;4 Enter;10 Space;16 Space;18 Space|22"
+    "final-animation|1.5 Space;4 Esc;6 y|110"
+)
+
+# Sums a field of /proc/PID/task/*/status.
+threads_sum() { cat /proc/"$1"/task/*/status 2>/dev/null | awk -v f="$2:" '$1 == f { s += $2 } END { print s + 0 }'; }
+cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat 2>/dev/null || echo 0; }
+main_switches() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
+
+# One screen: runs glacius in a directory of its own, waits until `from`
+# seconds after its start, measures for `span` seconds, and writes
+# "name cpu% wakeups/s main-wakeups/s peak-kB" to result.
+measure() {
+    local name=$1 keys=$2 from=$3
+    local dir="$work/$name"
+    mkdir -p "$dir"
+    cp "$build"/*.pix "$dir"/ 2>/dev/null || true
+    tr ';' '\n' <<<"$keys" >"$dir/keys"
+    local shot=()
+    [ "$name" = title-sound-off ] && shot=(--screenshot 5.5:sound-off.png)
+    (
+        cd "$dir"
+        local start
+        start=$(date +%s.%N)
+        env "${audio_env[@]}" "$glacius" --clock 12:00:00 --keys keys --until $((from + span + 2)) "${shot[@]}" \
+            >/dev/null 2>run.log &
+        local pid=$!
+        sleep "$(awk -v a="$start" -v f="$from" -v n="$(date +%s.%N)" 'BEGIN { d = a + f - n; print (d > 0 ? d : 0) }')"
+        local t0 c0 w0 m0 t1 c1 w1 m1 rss
+        t0=$(date +%s.%N); c0=$(cpu_ticks $pid); w0=$(threads_sum $pid voluntary_ctxt_switches); m0=$(main_switches $pid)
+        sleep "$span"
+        t1=$(date +%s.%N); c1=$(cpu_ticks $pid); w1=$(threads_sum $pid voluntary_ctxt_switches); m1=$(main_switches $pid)
+        rss=$(awk '$1 == "VmHWM:" { print $2 }' /proc/$pid/status 2>/dev/null || echo 0)
+        wait $pid || true
+        echo "$name $c0 $c1 $w0 $w1 $m0 $m1 $t0 $t1 $rss" >result
+    ) &
+    pids+=($!)
 }
 
-read -r cpu_music rss_music < <(timed_run --until "$cpu_seconds")
-echo "0.5 F10" >sound-off.keys
-read -r cpu_quiet rss_quiet < <(timed_run --until "$cpu_seconds" --keys sound-off.keys)
-echo "window: CPU while waiting, title music on: ${cpu_music}% of one core over ${cpu_seconds} s (goal <= 3%)"
-echo "window: CPU while waiting, sound off:      ${cpu_quiet}% of one core over ${cpu_seconds} s (goal <= 3%)"
-rss=$((rss_music > rss_quiet ? rss_music : rss_quiet))
-echo "window: resident memory at its peak: $((rss / 1024)).$(((rss % 1024) * 10 / 1024)) MB (goal <= 60 MB)"
+for screen in "${screens[@]}"; do
+    IFS='|' read -r name keys from <<<"$screen"
+    measure "$name" "$keys" "$from"
+done
+
+# Meanwhile: audio latency, in a run of its own with the title music.
+mkdir -p "$work/audio"
+cp "$build"/*.pix "$work/audio"/ 2>/dev/null || true
+(cd "$work/audio" && echo "1.5 Space" >keys &&
+    env GLACIUS_BENCH_REPORT=1 "${audio_env[@]}" "$glacius" --clock 12:00:00 --keys keys --until "$audio_seconds" \
+        >/dev/null 2>audio.log || true) &
+pids+=($!)
+
+for pid in "${pids[@]}"; do wait "$pid" || true; done
+pids=()
+
+echo "window: CPU and wake-ups over ${span} s of each screen waiting for the player," \
+    "$(nproc) x $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), audio by $audio_name (goal <= 1.0%)"
+peak=0
+for screen in "${screens[@]}"; do
+    IFS='|' read -r name _ _ <<<"$screen"
+    if [ ! -s "$work/$name/result" ]; then
+        echo "window:   $name: no result ($(tail -n 1 "$work/$name/run.log" 2>/dev/null))"
+        continue
+    fi
+    read -r _ c0 c1 w0 w1 m0 m1 t0 t1 rss <"$work/$name/result"
+    awk -v n="$name" -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v m0="$m0" -v m1="$m1" \
+        -v t0="$t0" -v t1="$t1" -v hz="$clk_tck" 'BEGIN {
+            s = t1 - t0
+            printf "window:   %-16s CPU %5.2f%% of one core, wake-ups %6.1f/s (main thread %6.1f/s)\n",
+                n ":", (c1 - c0) * 100 / hz / s, (w1 - w0) / s, (m1 - m0) / s }'
+    ((rss > peak)) && peak=$rss
+done
+echo "window: resident memory at its peak: $((peak / 1024)).$(((peak % 1024) * 10 / 1024)) MB"
+
+# Sound off after the intro, seen on the screen: the window shows the title's
+# "off" icon, as a headless run with the same keys does.
+check="$work/check"
+mkdir -p "$check"
+cp "$build"/*.pix "$check"/ 2>/dev/null || true
+(
+    cd "$check"
+    printf '1.5 Space\n4 F10\n' >off.keys
+    echo "1.5 Space" >on.keys
+    "$glacius" --headless --clock 12:00:00 --keys off.keys --until 6 --screenshot 5.5:off.png >/dev/null 2>&1 || true
+    "$glacius" --headless --clock 12:00:00 --keys on.keys --until 6 --screenshot 5.5:on.png >/dev/null 2>&1 || true
+)
+if cmp -s "$work/title-sound-off/sound-off.png" "$check/off.png" && ! cmp -s "$check/off.png" "$check/on.png"; then
+    echo "window: title-sound-off: the screenshot shows the sound switched off"
+else
+    echo "window: title-sound-off: NOT CONFIRMED: the window's screenshot is not the headless sound-off title"
+fi
 
 starts=()
-for _ in 1 2 3 4 5; do
+mkdir -p "$work/first"
+cp "$build"/*.pix "$work/first"/ 2>/dev/null || true
+for _ in $(seq 10); do
     before=$(date +%s%N)
-    GLACIUS_BENCH_REPORT=1 "$glacius" --until 0.3 2>first.log >/dev/null || true
-    at=$(sed -n 's/^glacius: first frame at \([0-9]*\) ns$/\1/p' first.log)
+    (cd "$work/first" && env GLACIUS_BENCH_REPORT=1 "${audio_env[@]}" "$glacius" --until 0.3 2>first.log >/dev/null) ||
+        true
+    at=$(sed -n 's/^glacius: first frame at \([0-9]*\) ns$/\1/p' "$work/first/first.log")
     [ -n "$at" ] && starts+=($(((at - before) / 100000)))
 done
 if ((${#starts[@]})); then
     median=$(printf '%s\n' "${starts[@]}" | sort -n | sed -n "$(((${#starts[@]} + 1) / 2))p")
-    echo "window: start to first frame: $((median / 10)).$((median % 10)) ms, the median of ${#starts[@]} (goal <= 150 ms)"
+    echo "window: start to first frame: $((median / 10)).$((median % 10)) ms, the median of ${#starts[@]}"
 else
-    echo "window: start to first frame: not reported ($(tail -n 1 first.log))"
+    echo "window: start to first frame: not reported ($(tail -n 1 "$work/first/first.log"))"
 fi
 
-wait "$audio_pid" || true
-audio_line=$(sed -n 's/^glacius: audio over //p' audio/audio.log | tail -n 1)
-if [ -n "$audio_line" ]; then
-    driver=${audio_driver[1]:-the sound card}
-    echo "window: audio (${driver#SDL_AUDIODRIVER=}) over $audio_line (goals: no underrun, latency <= 30 ms)"
+latency=$(sed -n 's/^glacius: audio latency //p' "$work/audio/audio.log" | tail -n 1)
+if [ -n "$latency" ]; then
+    echo "window: audio ($audio_name) over $audio_seconds s: from a tone asked for to its first sample handed to the device: $latency"
 else
-    echo "window: audio: no device ($(grep -m 1 'no sound' audio/audio.log || echo 'no report'))"
+    echo "window: audio: no figures ($(grep -m 1 'no sound' "$work/audio/audio.log" || echo 'no report'))"
+fi
+if [ "$audio_name" != "a sound card" ]; then
+    echo "window: audio: the disk driver has no sound card behind it, so it cannot give the time from the" \
+        "device to the loudspeaker (the card's own buffer) nor underruns: it takes every buffer at its own pace"
 fi

@@ -9,9 +9,12 @@
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
+#include <deque>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <optional>
+#include <vector>
 
 #include "platform/files.h"
 #include "platform/host/sdl/audio_device.h"
@@ -35,7 +38,7 @@ struct SdlSession {
 // For the window benchmark (bench/window_bench.sh), with GLACIUS_BENCH_REPORT
 // set: when the first frame was presented, in nanoseconds of the system
 // clock since 1970, so a script can subtract the time it started us; and at
-// the end, how well the audio device kept up.
+// the end, how late the sound came.
 bool benchReport() { return std::getenv("GLACIUS_BENCH_REPORT") != nullptr; }
 
 void reportFirstFrame(const platform::sdl::SdlHost& host) {
@@ -47,22 +50,63 @@ void reportFirstFrame(const platform::sdl::SdlHost& host) {
               << std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count() << " ns\n";
 }
 
-// The card asks for its buffers by its own clock; over a run it must have
-// taken as many frames as the real time that passed, less the one buffer in
-// hand. What it took fewer of, it played as an underrun (or SDL padded).
-void reportAudio(const platform::sdl::AudioDevice& audio, std::chrono::steady_clock::time_point opened) {
-    if (!benchReport()) return;
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
-    const double expected = seconds * platform::kSampleRate;
-    const auto delivered = static_cast<double>(audio.framesDelivered());
-    const double missing = std::max(0.0, expected - delivered - 2.0 * audio.bufferFrames());
-    const double latencyMs =
-        1000.0 * static_cast<double>(platform::AudioPacing::kLatency + audio.bufferFrames()) / platform::kSampleRate;
-    std::cerr << "glacius: audio over " << seconds << " s: " << static_cast<long long>(delivered) << " frames of "
-              << static_cast<long long>(expected) << ", underruns "
-              << static_cast<long long>(std::ceil(missing / audio.bufferFrames())) << ", latency " << latencyMs
-              << " ms\n";
-}
+// Audio latency, end to end: each tone or note that starts as soon as it
+// is asked for is timestamped at the game's clock when the game asks for it,
+// and again when the buffer that holds its first sample is handed to the
+// audio device. The difference is what the player hears late, less what the
+// device itself adds after the hand-over.
+class LatencyProbe final : public platform::SpeakerSink {
+public:
+    LatencyProbe(const platform::Machine& machine, const platform::sdl::SdlHost& host)
+        : machine_(machine), host_(host) {}
+
+    void queued(const platform::SoundEntry& entry) override {
+        if (entry.kind == platform::SoundEntry::Kind::Rest || entry.frequency <= 0) return;
+        const platform::Nanos now = machine_.now();
+        if (entry.start > platform::sampleAtOrAfter(now) + 1) return;  // queued behind others
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (asked_.size() < 4096) asked_.push_back({entry.start, now});
+    }
+    void stoppedAt(platform::Samples) override {}
+
+    // On the audio thread.
+    void handedOver(platform::Samples first, platform::Samples end) {
+        const platform::Nanos now = host_.gameClock();
+        const std::lock_guard<std::mutex> lock(mutex_);
+        while (!asked_.empty() && asked_.front().start < end) {
+            if (asked_.front().start >= first)
+                latencies_.push_back(now - asked_.front().at);
+            else
+                ++lost_;  // its start was skipped
+            asked_.pop_front();
+        }
+    }
+
+    void report(std::ostream& out) {
+        const std::lock_guard<std::mutex> lock(mutex_);
+        if (latencies_.empty()) {
+            out << "glacius: audio latency not measured (no tone started)\n";
+            return;
+        }
+        std::sort(latencies_.begin(), latencies_.end());
+        const auto ms = [](platform::Nanos t) { return static_cast<double>(t) / 1e6; };
+        out << "glacius: audio latency median " << ms(latencies_[latencies_.size() / 2]) << " ms, largest "
+            << ms(latencies_.back()) << " ms, over " << latencies_.size() << " tones (" << lost_
+            << " lost their start)\n";
+    }
+
+private:
+    struct Asked {
+        platform::Samples start;
+        platform::Nanos at;
+    };
+    const platform::Machine& machine_;
+    const platform::sdl::SdlHost& host_;
+    std::mutex mutex_;
+    std::deque<Asked> asked_;
+    std::vector<platform::Nanos> latencies_;
+    long long lost_ = 0;
+};
 
 }  // namespace
 
@@ -108,7 +152,6 @@ int runWindowed(const Options& options) {
     const sdl::SdlHost& realTime = *clock;
     std::unique_ptr<sdl::AudioDevice> audio =
         sdl::AudioDevice::open([&realTime] { return realTime.gameClock(); }, std::cerr);
-    const auto audioOpened = std::chrono::steady_clock::now();
     // --volume 0..100: the amplitude of the device's output, in proportion.
     if (audio && options.volume) audio->setVolume(static_cast<float>(*options.volume) / 100.0F);
     struct Listening {
@@ -122,6 +165,22 @@ int runWindowed(const Options& options) {
     const Listening device{machine.speaker(), audio ? &audio->sink() : nullptr};
     if (wav) machine.speaker().addSink(*wav);
     const Listening file{machine.speaker(), wav.get()};
+    std::unique_ptr<LatencyProbe> probe;
+    if (audio && benchReport()) {
+        probe = std::make_unique<LatencyProbe>(machine, *clock);
+        LatencyProbe* measure = probe.get();
+        audio->setHandOver([measure](Samples first, Samples end) { measure->handedOver(first, end); });
+        machine.speaker().addSink(*probe);
+    }
+    const Listening measuring{machine.speaker(), probe.get()};
+    // The audio thread lets go of the probe before it goes.
+    struct Unhooked {
+        sdl::AudioDevice* audio;
+        ~Unhooked() {
+            if (audio != nullptr) audio->setHandOver({});
+        }
+    };
+    const Unhooked unhooked{probe ? audio.get() : nullptr};
 
     Game game(machine);
     int status = kExitNormal;
@@ -133,7 +192,7 @@ int runWindowed(const Options& options) {
         // still tells of an internal-error screen or a spent trap.
         status = game.exitStatus;
     }
-    if (audio) reportAudio(*audio, audioOpened);
+    if (probe) probe->report(std::cerr);
     if (!clock->finish(std::cerr) && status == kExitNormal) status = kExitBadCommandLine;
     return finishAudioOut(wav.get(), machine.now(), status);
 }
