@@ -10,6 +10,8 @@ set(ENV{SDL_VIDEODRIVER} dummy)
 set(ENV{SDL_RENDER_DRIVER} software)
 set(ENV{SDL_AUDIODRIVER} disk)
 set(ENV{SDL_DISKAUDIOFILE} "${WORK}/audio.raw")
+set(ENV{XDG_CONFIG_HOME} "${WORK}/config")
+set(settings "${WORK}/config/glacius/glacius.conf")
 
 file(WRITE "${WORK}/smoke.keys" "0.3 F12\n0.6 F10\n0.8 F10\n1.0 x\n")
 execute_process(COMMAND "${GLACIUS}" --keys smoke.keys --until 2 --screenshot 1.5:s.png --clock 12:00:00
@@ -25,6 +27,34 @@ endif()
 file(SIZE "${WORK}/audio.raw" audio_bytes)
 if(audio_bytes EQUAL 0)
   message(FATAL_ERROR "the audio device wrote nothing: ${errors}")
+endif()
+
+# The window remembers its settings: a size read from the file is the size
+# written back; --scale is for one run and is not written; a broken file is
+# reported once and left as it is.
+file(WRITE "${settings}" "window_width = 640\nwindow_height = 480\nvolume = 40\n")
+execute_process(COMMAND "${GLACIUS}" --until 0.5 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
+                ERROR_VARIABLE errors TIMEOUT 60)
+file(READ "${settings}" remembered)
+if(NOT status EQUAL 0 OR NOT remembered MATCHES "window_width = 640\n" OR NOT remembered MATCHES "window_height = 480\n"
+   OR NOT remembered MATCHES "volume = 40\n" OR NOT remembered MATCHES "fullscreen = no\n")
+  message(FATAL_ERROR "settings not remembered (status ${status}, ${errors}):\n${remembered}")
+endif()
+execute_process(COMMAND "${GLACIUS}" --until 0.5 --scale 1 --volume 90 WORKING_DIRECTORY "${WORK}"
+                RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
+file(READ "${settings}" remembered)
+if(NOT status EQUAL 0 OR NOT remembered MATCHES "window_width = 640\n" OR NOT remembered MATCHES "volume = 40\n")
+  message(FATAL_ERROR "the command line's --scale or --volume was saved (status ${status}, ${errors}):\n${remembered}")
+endif()
+file(WRITE "${settings}" "window_width = wide\n")
+execute_process(COMMAND "${GLACIUS}" --until 0.5 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
+                ERROR_VARIABLE errors TIMEOUT 60)
+file(READ "${settings}" remembered)
+string(REGEX MATCHALL "glacius.conf" mentions "${errors}")
+list(LENGTH mentions times)
+if(NOT status EQUAL 0 OR NOT remembered STREQUAL "window_width = wide\n" OR NOT times EQUAL 1
+   OR NOT errors MATCHES "line 1: window_width wants")
+  message(FATAL_ERROR "a broken settings file: status ${status}, said ${times} times: ${errors}")
 endif()
 
 set(ENV{SDL_VIDEODRIVER} x11)

@@ -2,6 +2,7 @@
 
 #include "app/game_folders.h"
 #include "app/run_support.h"
+#include "app/settings.h"
 
 #include <SDL.h>
 
@@ -10,6 +11,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <deque>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <mutex>
@@ -108,6 +110,81 @@ private:
     long long lost_ = 0;
 };
 
+// The remembered settings (settings.h), read once at the start.
+struct Remembered {
+    std::optional<std::filesystem::path> file;
+    Settings settings;
+    bool writable = false;  // read, or not there yet: it may be written back
+};
+
+Remembered recall() {
+    Remembered remembered;
+    remembered.file = settingsPath();
+    if (!remembered.file) return remembered;
+    try {
+        remembered.settings = readSettings(*remembered.file);
+        remembered.writable = true;
+    } catch (const SettingsError& e) {
+        std::cerr << "glacius: the settings in " << remembered.file->string() << ": " << e.what()
+                  << "; they are ignored, and the file is left as it is\n";
+    }
+    return remembered;
+}
+
+// A place remembered on a desktop that has changed since may be off every
+// screen: then the window is centred instead.
+bool onSomeScreen(int x, int y) {
+    for (int i = 0; i < SDL_GetNumVideoDisplays(); ++i) {
+        SDL_Rect bounds{};
+        if (SDL_GetDisplayBounds(i, &bounds) != 0) continue;
+        const SDL_Point corner{x + 40, y + 40};  // enough of the window to take hold of
+        if (SDL_PointInRect(&corner, &bounds)) return true;
+    }
+    return false;
+}
+
+// The window as the settings and the command line make it; an option given
+// on the command line wins.
+void applySettings(const Settings& s, const Options& options, platform::sdl::WindowOptions& window) {
+    window.fullscreen = options.fullscreen || s.fullscreen.value_or(false);
+    window.scale = options.scale;
+    if (options.scale == 0 && s.windowWidth && s.windowHeight) {
+        window.width = s.windowWidth;
+        window.height = s.windowHeight;
+    }
+    if (s.windowX && s.windowY && onSomeScreen(*s.windowX, *s.windowY)) {
+        window.x = s.windowX;
+        window.y = s.windowY;
+    }
+    window.scaling.pixelPerfect = options.pixelPerfect || s.pixelPerfect.value_or(false);
+    window.scaling.aspectCorrection = options.aspectCorrection && s.aspectCorrection.value_or(true);
+}
+
+// At the end of the run: what the window was, unless the command line chose
+// it; every other setting as it was read, so that the file shows them all.
+void remember(const Remembered& remembered, const Options& options, const platform::sdl::Window& window) {
+    if (!remembered.file || !remembered.writable) return;
+    Settings s = remembered.settings;
+    if (const auto geometry = window.windowedGeometry()) {
+        s.windowX = geometry->x;
+        s.windowY = geometry->y;
+        if (options.scale == 0) {
+            s.windowWidth = std::max(geometry->width, 320);
+            s.windowHeight = std::max(geometry->height, 240);
+        }
+    }
+    if (!options.fullscreen) s.fullscreen = window.fullscreen();
+    s.pixelPerfect = s.pixelPerfect.value_or(false);
+    s.aspectCorrection = s.aspectCorrection.value_or(true);
+    s.volume = s.volume.value_or(100);
+    if (s == remembered.settings) return;
+    try {
+        writeSettings(*remembered.file, s);
+    } catch (const SettingsError& e) {
+        std::cerr << "glacius: the settings were not saved: " << e.what() << "\n";
+    }
+}
+
 }  // namespace
 
 int runWindowed(const Options& options) {
@@ -115,10 +192,6 @@ int runWindowed(const Options& options) {
     sdl::SdlHostOptions host;
     host.startTime = options.clock.value_or(timeOfDayNow());
     host.until = options.until;
-    host.window.fullscreen = options.fullscreen;
-    host.window.scale = options.scale;
-    host.window.scaling.pixelPerfect = options.pixelPerfect;
-    host.window.scaling.aspectCorrection = options.aspectCorrection;
     for (const auto& shot : options.screenshots) host.screenshots.push_back({shot.at, shot.file});
     auto keys = readKeyScript(options);
     if (!keys) return kExitBadCommandLine;
@@ -131,6 +204,8 @@ int runWindowed(const Options& options) {
         return kExitBadCommandLine;
     }
     SdlSession session;
+    const Remembered remembered = recall();
+    applySettings(remembered.settings, options, host.window);
     std::optional<sdl::SdlHost> clock;
     try {
         clock.emplace(std::move(host));
@@ -153,7 +228,8 @@ int runWindowed(const Options& options) {
     std::unique_ptr<sdl::AudioDevice> audio =
         sdl::AudioDevice::open([&realTime] { return realTime.gameClock(); }, std::cerr);
     // --volume 0..100: the amplitude of the device's output, in proportion.
-    if (audio && options.volume) audio->setVolume(static_cast<float>(*options.volume) / 100.0F);
+    const std::optional<int> volume = options.volume ? options.volume : remembered.settings.volume;
+    if (audio && volume) audio->setVolume(static_cast<float>(*volume) / 100.0F);
     struct Listening {
         Speaker& speaker;
         SpeakerSink* sink;
@@ -193,6 +269,7 @@ int runWindowed(const Options& options) {
         status = game.exitStatus;
     }
     if (probe) probe->report(std::cerr);
+    remember(remembered, options, clock->window());
     if (!clock->finish(std::cerr) && status == kExitNormal) status = kExitBadCommandLine;
     return finishAudioOut(wav.get(), machine.now(), status);
 }

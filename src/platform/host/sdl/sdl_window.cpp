@@ -210,7 +210,18 @@ void Window::drawOnTexture(const RgbImage& image, const std::vector<RowBand>& ch
     SDL_RenderCopy(renderer_, frame_, nullptr, &frame);
 }
 
-void Window::toggleFullscreen() { SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP); }
+void Window::toggleFullscreen() {
+    if (!fullscreen()) windowed_ = windowedGeometry();
+    SDL_SetWindowFullscreen(window_, fullscreen() ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+}
+
+std::optional<WindowGeometry> Window::windowedGeometry() const {
+    if (fullscreen()) return windowed_;
+    WindowGeometry geometry;
+    SDL_GetWindowPosition(window_, &geometry.x, &geometry.y);
+    SDL_GetWindowSize(window_, &geometry.width, &geometry.height);
+    return geometry;
+}
 
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 

@@ -48,6 +48,14 @@ struct WindowOptions {
     std::optional<int> height;
 };
 
+// Where a window stands on the desktop, and its size, in the desktop's units.
+struct WindowGeometry {
+    int x = 0;
+    int y = 0;
+    int width = 0;
+    int height = 0;
+};
+
 // The default window size: 4 x (320 x 240), or the largest whole multiple of
 // 320 x 240 that fits in the desktop's usable area (at least 1).
 int defaultScale(int usableWidth, int usableHeight);
@@ -73,6 +81,10 @@ public:
 
     void toggleFullscreen();
     bool fullscreen() const;
+    // The window's place and size when it is not on the whole desktop (as it
+    // was before it went there); none for a window that started there and
+    // never left it.
+    std::optional<WindowGeometry> windowedGeometry() const;
     bool drawsOnTexture() const { return renderer_ != nullptr; }
 
     // The window's id in SDL's window events.
@@ -94,7 +106,8 @@ private:
     SDL_Texture* frame_ = nullptr;      // the scaled picture, one texel a window pixel
     int frameWidth_ = 0;
     int frameHeight_ = 0;
-    SDL_Surface* surfaceDrawn_ = nullptr;  // the surface the last picture went to
+    SDL_Surface* surfaceDrawn_ = nullptr;     // the surface the last picture went to
+    std::optional<WindowGeometry> windowed_;  // before it went to the whole desktop
     PictureLayout layoutDrawn_;
 };
 

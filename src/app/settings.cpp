@@ -1,0 +1,191 @@
+#include "app/settings.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace glacius::app {
+
+namespace {
+
+constexpr std::size_t kLongestFile = 64 * 1024;
+
+std::string trim(const std::string& text) {
+    const auto first = text.find_first_not_of(" \t\r");
+    if (first == std::string::npos) return "";
+    const auto last = text.find_last_not_of(" \t\r");
+    return text.substr(first, last - first + 1);
+}
+
+std::optional<int> wholeNumber(const std::string& text, int lowest, int highest) {
+    if (text.empty() || text.size() > 7) return std::nullopt;
+    std::size_t at = text[0] == '-' ? 1 : 0;
+    if (at == text.size()) return std::nullopt;
+    for (std::size_t i = at; i < text.size(); ++i)
+        if (text[i] < '0' || text[i] > '9') return std::nullopt;
+    const int value = std::stoi(text);
+    if (value < lowest || value > highest) return std::nullopt;
+    return value;
+}
+
+std::optional<bool> choice(const std::string& text, const char* yes, const char* no) {
+    if (text == yes) return true;
+    if (text == no) return false;
+    return std::nullopt;
+}
+
+// One key: its name, and how its value is read into the settings.
+struct Key {
+    const char* name;
+    const char* wants;  // for the error message
+    bool (*read)(Settings&, const std::string&);
+};
+
+template <std::optional<int> Settings::*field, int lowest, int highest>
+bool readNumber(Settings& s, const std::string& v) {
+    s.*field = wholeNumber(v, lowest, highest);
+    return (s.*field).has_value();
+}
+
+template <std::optional<bool> Settings::*field>
+bool readChoice(Settings& s, const std::string& v, const char* yes, const char* no) {
+    s.*field = choice(v, yes, no);
+    return (s.*field).has_value();
+}
+
+constexpr int kFarthest = 32767;
+
+const Key kKeys[] = {
+    {"window_width", "a width from 320 to 16384", readNumber<&Settings::windowWidth, 320, 16384>},
+    {"window_height", "a height from 240 to 16384", readNumber<&Settings::windowHeight, 240, 16384>},
+    {"window_x", "a position from -32767 to 32767", readNumber<&Settings::windowX, -kFarthest, kFarthest>},
+    {"window_y", "a position from -32767 to 32767", readNumber<&Settings::windowY, -kFarthest, kFarthest>},
+    {"fullscreen", "yes or no",
+     [](Settings& s, const std::string& v) { return readChoice<&Settings::fullscreen>(s, v, "yes", "no"); }},
+    {"scaling", "sharp or pixel-perfect",
+     [](Settings& s, const std::string& v) {
+         return readChoice<&Settings::pixelPerfect>(s, v, "pixel-perfect", "sharp");
+     }},
+    {"aspect", "monitor or square",
+     [](Settings& s, const std::string& v) {
+         return readChoice<&Settings::aspectCorrection>(s, v, "monitor", "square");
+     }},
+    {"volume", "a whole number from 0 to 100", readNumber<&Settings::volume, 0, 100>},
+};
+
+}  // namespace
+
+std::optional<std::filesystem::path> settingsPath() {
+    const char* config = std::getenv("XDG_CONFIG_HOME");
+    std::filesystem::path base;
+    // A relative XDG_CONFIG_HOME is to be ignored, as the standard says.
+    if (config != nullptr && *config == '/') {
+        base = config;
+    } else {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || *home == '\0') return std::nullopt;
+        base = std::filesystem::path(home) / ".config";
+    }
+    return base / "glacius" / "glacius.conf";
+}
+
+Settings parseSettings(const std::string& text) {
+    Settings settings;
+    std::istringstream in(text);
+    std::string line;
+    for (int number = 1; std::getline(in, line); ++number) {
+        const auto hash = line.find('#');
+        if (hash != std::string::npos) line.erase(hash);
+        line = trim(line);
+        if (line.empty()) continue;
+        const auto equals = line.find('=');
+        const std::string where = "line " + std::to_string(number) + ": ";
+        if (equals == std::string::npos) throw SettingsError(where + "not 'key = value': \"" + line + "\"");
+        const std::string key = trim(line.substr(0, equals));
+        const std::string value = trim(line.substr(equals + 1));
+        const Key* known = nullptr;
+        for (const Key& k : kKeys)
+            if (key == k.name) known = &k;
+        if (known == nullptr) throw SettingsError(where + "no setting is called \"" + key + "\"");
+        if (!known->read(settings, value))
+            throw SettingsError(where + key + " wants " + known->wants + ", not \"" + value + "\"");
+    }
+    return settings;
+}
+
+std::string formatSettings(const Settings& s) {
+    std::ostringstream out;
+    out << "# GLACIUS remembers the window here between runs; it rewrites this file\n"
+           "# when a run in the window ends. One 'key = value' a line; any may go.\n"
+           "# window_width, window_height: the window's size (at least 320x240)\n"
+           "# window_x, window_y: where it was on the desktop\n"
+           "# fullscreen: yes or no\n"
+           "# scaling: sharp or pixel-perfect; aspect: monitor (4:3) or square\n"
+           "# volume: 0 to 100\n";
+    const auto number = [&](const char* key, const std::optional<int>& v) {
+        if (v) out << key << " = " << *v << "\n";
+    };
+    const auto pick = [&](const char* key, const std::optional<bool>& v, const char* yes, const char* no) {
+        if (v) out << key << " = " << (*v ? yes : no) << "\n";
+    };
+    number("window_width", s.windowWidth);
+    number("window_height", s.windowHeight);
+    number("window_x", s.windowX);
+    number("window_y", s.windowY);
+    pick("fullscreen", s.fullscreen, "yes", "no");
+    pick("scaling", s.pixelPerfect, "pixel-perfect", "sharp");
+    pick("aspect", s.aspectCorrection, "monitor", "square");
+    number("volume", s.volume);
+    return out.str();
+}
+
+Settings readSettings(const std::filesystem::path& file) {
+    std::error_code error;
+    if (!std::filesystem::exists(file, error) && !error) return {};
+    std::ifstream in(file, std::ios::binary);
+    if (!in) throw SettingsError("cannot be read");
+    std::string text;
+    text.resize(kLongestFile + 1);
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    if (in.bad()) throw SettingsError("cannot be read");
+    text.resize(static_cast<std::size_t>(in.gcount()));
+    if (text.size() > kLongestFile) throw SettingsError("is larger than 64 KiB");
+    return parseSettings(text);
+}
+
+void writeSettings(const std::filesystem::path& file, const Settings& settings) {
+    std::error_code error;
+    std::filesystem::create_directories(file.parent_path(), error);
+    if (error) throw SettingsError("cannot make " + file.parent_path().string() + ": " + error.message());
+    const std::filesystem::path aside = file.string() + ".new";
+    const std::string text = formatSettings(settings);
+    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) throw SettingsError("cannot write " + aside.string() + ": " + std::generic_category().message(errno));
+    std::size_t done = 0;
+    int failure = 0;
+    while (failure == 0 && done < text.size()) {
+        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) failure = n < 0 ? errno : EIO;
+        if (n > 0) done += static_cast<std::size_t>(n);
+    }
+    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
+    if (::close(fd) != 0 && failure == 0) failure = errno;
+    if (failure != 0) {
+        std::filesystem::remove(aside, error);
+        throw SettingsError("cannot write " + aside.string() + ": " + std::generic_category().message(failure));
+    }
+    std::filesystem::rename(aside, file, error);
+    if (error) {
+        std::filesystem::remove(aside, error);
+        throw SettingsError("cannot replace " + file.string() + ": " + error.message());
+    }
+}
+
+}  // namespace glacius::app
