@@ -47,27 +47,27 @@ TEST(RasterFrames, AStillPictureIsTheDisplaysOwnRender) {
     RasterFrames::Frame frame;
     ASSERT_TRUE(frames.take(RasterFrames::lastWholeFrameAt(milliseconds(40)), display, frame));
     EXPECT_EQ(frame.index, 1);
-    EXPECT_FALSE(frame.unchanged);
-    EXPECT_EQ(frame.image.pixels, display.render(milliseconds(40)).pixels);
+    EXPECT_TRUE(frame.whole);
+    EXPECT_EQ(frame.image->pixels, display.render(milliseconds(40)).pixels);
 
     // Unchanged since: the next frame is marked so, and nothing waits that would change the picture.
     standFor(frames, display, milliseconds(40), milliseconds(80));
     EXPECT_FALSE(frames.changedUpTo(4));
     ASSERT_TRUE(frames.take(4, display, frame));
-    EXPECT_TRUE(frame.unchanged);
+    EXPECT_TRUE(frame.changed.empty());
 
     // The display switched off, then a text screen: both as the display renders them.
     display.writeModeControl(0);
     standFor(frames, display, milliseconds(80), milliseconds(120));
     EXPECT_TRUE(frames.changedUpTo(6));
     ASSERT_TRUE(frames.take(6, display, frame));
-    EXPECT_EQ(frame.image.pixels, display.render(milliseconds(120)).pixels);
+    EXPECT_EQ(frame.image->pixels, display.render(milliseconds(120)).pixels);
     display.setTextMode(40);
     display.print("GLACIUS", false);
     standFor(frames, display, milliseconds(120), milliseconds(160));
     ASSERT_TRUE(frames.take(8, display, frame));
-    EXPECT_EQ(frame.image.width, 320);
-    EXPECT_EQ(frame.image.pixels, display.render(RasterFrames::lineStart(8, 0)).pixels);
+    EXPECT_EQ(frame.image->width, 320);
+    EXPECT_EQ(frame.image->pixels, display.render(RasterFrames::lineStart(8, 0)).pixels);
 }
 
 TEST(RasterFrames, AShortFlashIsSeenAsABandOfOneFrame) {
@@ -87,21 +87,31 @@ TEST(RasterFrames, AShortFlashIsSeenAsABandOfOneFrame) {
     for (std::int64_t index = 0; index <= RasterFrames::lastWholeFrameAt(milliseconds(100)); ++index) {
         RasterFrames::Frame frame;
         ASSERT_TRUE(frames.take(index, display, frame));
-        if (frame.unchanged) continue;
+        if (frame.changed.empty()) continue;
+        // Only the band changes, in the frame that shows it and the next.
+        if (index > 0) {
+            ASSERT_EQ(frame.changed.size(), 1U) << "frame " << index;
+            EXPECT_EQ(frame.changed[0].first, 51);
+            EXPECT_EQ(frame.changed[0].end, 168);
+        }
         bool any = false;
         for (int y = 0; y < 200; ++y) {
-            const bool white = rowIs(frame.image, y, 0xFFFFFF);
+            const bool white = rowIs(*frame.image, y, 0xFFFFFF);
             any = any || white;
             if (index != 3) continue;
             // The beam draws line 51 to line 167 (7.5 ms of 63.7 us lines) while the flash lasts.
             EXPECT_EQ(white, y >= 51 && y <= 167) << "line " << y;
             if (!white) {
-                EXPECT_TRUE(rowIs(frame.image, y, 0x000000)) << "line " << y;
+                EXPECT_TRUE(rowIs(*frame.image, y, 0x000000)) << "line " << y;
             }
         }
         if (any) lit.push_back(static_cast<int>(index));
     }
     EXPECT_EQ(lit, std::vector<int>{3});
+    // Drawn again line by line, the picture is the still screen's own.
+    RasterFrames::Frame last;
+    ASSERT_TRUE(frames.take(RasterFrames::lastWholeFrameAt(milliseconds(100)), display, last));
+    EXPECT_EQ(last.image->pixels, display.render(milliseconds(100)).pixels);
 }
 
 TEST(RasterFrames, AFlashAcrossTheRetraceIsSplitBetweenTwoFrames) {
@@ -119,9 +129,9 @@ TEST(RasterFrames, AFlashAcrossTheRetraceIsSplitBetweenTwoFrames) {
 
     RasterFrames::Frame frame;
     ASSERT_TRUE(frames.take(2, display, frame));
-    for (int y = 0; y < 200; ++y) EXPECT_EQ(rowIs(frame.image, y, 0x55FFFF), y >= 190) << "frame 2 line " << y;
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(rowIs(*frame.image, y, 0x55FFFF), y >= 190) << "frame 2 line " << y;
     ASSERT_TRUE(frames.take(3, display, frame));
-    for (int y = 0; y < 200; ++y) EXPECT_EQ(rowIs(frame.image, y, 0x55FFFF), y <= 45) << "frame 3 line " << y;
+    for (int y = 0; y < 200; ++y) EXPECT_EQ(rowIs(*frame.image, y, 0x55FFFF), y <= 45) << "frame 3 line " << y;
 }
 
 }  // namespace

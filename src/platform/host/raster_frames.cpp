@@ -128,23 +128,16 @@ bool RasterFrames::allGraphics(const Lines& lines) {
     return std::all_of(lines.begin(), lines.end(), [](const Line& line) { return line.graphics; });
 }
 
-void RasterFrames::render(const Lines& lines, RgbImage& out) {
-    out.width = Display::kWidth;
-    out.height = Display::kHeight;
-    out.pixels.resize(static_cast<std::size_t>(Display::kWidth) * Display::kHeight);
-    std::uint32_t* pixel = out.pixels.data();
-    for (const Line& line : lines) {
-        if (!line.enabled) {
-            std::fill_n(pixel, Display::kWidth, 0x000000U);
-            pixel += Display::kWidth;
-            continue;
-        }
-        for (const std::uint8_t byte : line.bytes) {
-            *pixel++ = line.palette[byte >> 6];
-            *pixel++ = line.palette[(byte >> 4) & 3];
-            *pixel++ = line.palette[(byte >> 2) & 3];
-            *pixel++ = line.palette[byte & 3];
-        }
+void RasterFrames::renderLine(const Line& line, std::uint32_t* pixel) {
+    if (!line.enabled) {
+        std::fill_n(pixel, Display::kWidth, 0x000000U);
+        return;
+    }
+    for (const std::uint8_t byte : line.bytes) {
+        *pixel++ = line.palette[byte >> 6];
+        *pixel++ = line.palette[(byte >> 4) & 3];
+        *pixel++ = line.palette[(byte >> 2) & 3];
+        *pixel++ = line.palette[byte & 3];
     }
 }
 
@@ -160,14 +153,38 @@ bool RasterFrames::take(std::int64_t frame, const Display& display, Frame& out) 
     whole_.erase(whole_.begin(), whole_.begin() + static_cast<std::ptrdiff_t>(newest));
     const Run& run = whole_.front();
     out.index = std::min(frame, run.last);
-    out.unchanged = haveTaken_ && run.lines == taken_;
+    out.image = &image_;
+    out.changed.clear();
+    const bool graphics = allGraphics(run.lines);
+    // Graphics after graphics: only the lines that changed are drawn again.
+    out.whole = !haveTaken_ || !graphics || !allGraphics(taken_);
+    if (out.whole) {
+        if (graphics) {
+            image_.width = Display::kWidth;
+            image_.height = Display::kHeight;
+            image_.pixels.resize(static_cast<std::size_t>(Display::kWidth) * Display::kHeight);
+            for (int y = 0; y < kVisibleLines; ++y)
+                renderLine(run.lines[static_cast<std::size_t>(y)],
+                           image_.pixels.data() + static_cast<std::size_t>(y) * Display::kWidth);
+        } else if (!(haveTaken_ && run.lines == taken_)) {
+            image_ = display.render(lineStart(out.index, 0));
+        } else {
+            out.whole = false;  // the same text screen
+        }
+        if (out.whole) out.changed.push_back({0, kVisibleLines});
+    } else {
+        for (int y = 0; y < kVisibleLines; ++y) {
+            const Line& line = run.lines[static_cast<std::size_t>(y)];
+            if (line == taken_[static_cast<std::size_t>(y)]) continue;
+            renderLine(line, image_.pixels.data() + static_cast<std::size_t>(y) * Display::kWidth);
+            if (!out.changed.empty() && out.changed.back().end == y)
+                ++out.changed.back().end;
+            else
+                out.changed.push_back({y, y + 1});
+        }
+    }
     haveTaken_ = true;
     taken_ = run.lines;
-    if (out.unchanged) return true;
-    if (allGraphics(run.lines))
-        render(run.lines, out.image);
-    else
-        out.image = display.render(lineStart(out.index, 0));
     return true;
 }
 

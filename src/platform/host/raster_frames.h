@@ -23,6 +23,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <vector>
 
 #include "platform/display.h"
 #include "platform/time.h"
@@ -48,18 +49,28 @@ public:
     // lies in [from, to) show it. Calls come in time order.
     void pass(const Display& display, Nanos from, Nanos to);
 
+    // Lines [first, end) of a frame.
+    struct LineBand {
+        int first = 0;
+        int end = 0;
+    };
+
     // A frame taken from the capture.
     struct Frame {
         std::int64_t index = -1;
-        // The same picture was shown by every frame since the last one taken
-        // (nothing changed): a host that showed it need not show it again.
-        bool unchanged = false;
-        RgbImage image;
+        // The lines that differ from the frame taken before, in bands; every
+        // line when `whole` (the first frame, a text screen, a change of
+        // size). None: the same picture as before, which a host that showed
+        // it need not show again.
+        std::vector<LineBand> changed;
+        bool whole = true;
+        const RgbImage* image = nullptr;  // the picture, valid until the next take()
     };
 
-    // The newest whole frame whose index is at most `frame`, rendered; older
-    // whole frames are dropped. `display` renders a frame drawn partly in a
-    // text mode. False when no whole frame is at most `frame`.
+    // The newest whole frame whose index is at most `frame`, rendered (only
+    // its changed lines are drawn again); older whole frames are dropped.
+    // `display` renders a frame drawn partly in a text mode. False when no
+    // whole frame is at most `frame`.
     bool take(std::int64_t frame, const Display& display, Frame& out);
 
     // True when a whole frame at most `frame` waits and differs from the last
@@ -87,13 +98,14 @@ private:
     static void capture(const Display& display, std::int64_t frame, int y, Line& line);
     void finishFrame(std::int64_t frame);
     static bool allGraphics(const Lines& lines);
-    static void render(const Lines& lines, RgbImage& out);
+    static void renderLine(const Line& line, std::uint32_t* pixels);
 
     Lines building_{};
     std::int64_t nextLine_ = 0;  // the next line, counted from frame 0 line 0, to capture
     std::deque<Run> whole_;      // oldest first
     bool haveTaken_ = false;
     Lines taken_{};
+    RgbImage image_;  // the frame taken last, rendered
 };
 
 }  // namespace glacius::platform

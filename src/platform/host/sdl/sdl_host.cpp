@@ -50,8 +50,7 @@ void SdlHost::attach(const Display& display, Keyboard& keyboard) {
     display_ = &display;
     keyboard_ = &keyboard;
     screenshots_.takeUpTo(machineTime_, display_);
-    RgbImage first = display_->render(machineTime_);
-    show(first, true);
+    show(display_->render(machineTime_), {}, true);
 }
 
 void SdlHost::advance(Nanos duration) {
@@ -165,7 +164,7 @@ void SdlHost::pumpEvents() {
     gamepads_.update(lastPump_);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handleEvent(event);
-    if (redrawNeeded_ && display_ != nullptr) show(shown_, true);
+    if (redrawNeeded_ && display_ != nullptr) show(shown_, {}, true);
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
@@ -215,32 +214,27 @@ void SdlHost::presentIfDue(Nanos real) {
     }
     if (!frames_.take(due, *display_, taken_)) return;  // the machine has not drawn it yet
     lastFrameDue_ = due;
-    if (!taken_.unchanged) show(taken_.image, false);
+    if (taken_.changed.empty()) return;  // a frame like the one on the window is not sent again
+    std::vector<RowBand> changed;
+    for (const RasterFrames::LineBand& band : taken_.changed) changed.push_back(RowBand{band.first, band.end});
+    show(*taken_.image, changed, taken_.whole);
 }
 
-void SdlHost::show(RgbImage& image, bool whole) {
+void SdlHost::show(const RgbImage& image, const std::vector<RowBand>& changed, bool whole) {
     whole = whole || redrawNeeded_ || image.width != shown_.width || image.height != shown_.height;
-    std::vector<RowBand> changed;
-    if (!whole) {
-        // The rows that differ from the picture on the window, in bands.
-        const auto width = static_cast<std::size_t>(image.width);
-        for (int y = 0; y < image.height; ++y) {
-            const auto row = static_cast<std::size_t>(y) * width;
-            if (std::equal(image.pixels.begin() + static_cast<std::ptrdiff_t>(row),
-                           image.pixels.begin() + static_cast<std::ptrdiff_t>(row + width),
-                           shown_.pixels.begin() + static_cast<std::ptrdiff_t>(row)))
-                continue;
-            if (!changed.empty() && changed.back().end == y)
-                ++changed.back().end;
-            else
-                changed.push_back(RowBand{y, y + 1});
-        }
-        if (changed.empty()) return;  // a frame like the one on the window is not sent again
-    }
     window_.present(image, changed, whole);
     if (firstFrame_ == RealClock::time_point{}) firstFrame_ = RealClock::now();
     redrawNeeded_ = false;
-    if (&image != &shown_) std::swap(image, shown_);  // the old picture's memory makes the next one
+    if (&image == &shown_) return;
+    // What the window shows, to paint it again when it needs it.
+    if (whole) {
+        shown_ = image;
+        return;
+    }
+    const auto width = static_cast<std::ptrdiff_t>(image.width);
+    for (const RowBand& band : changed)
+        std::copy(image.pixels.begin() + band.first * width, image.pixels.begin() + band.end * width,
+                  shown_.pixels.begin() + band.first * width);
 }
 
 void SdlHost::saveHotkeyScreenshot() {

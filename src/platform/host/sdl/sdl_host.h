@@ -106,8 +106,8 @@ private:
     void waitForEvents(Nanos longest);
     void handleKeyDown(const SDL_KeyboardEvent& event);
     void presentIfDue(Nanos real);
-    // Shows `image` (whole, or only its rows that changed); takes its pixels.
-    void show(RgbImage& image, bool whole);
+    // Shows `image`, whole or only its rows that changed.
+    void show(const RgbImage& image, const std::vector<RowBand>& changed, bool whole);
     void pushScriptedKeys();
     void saveHotkeyScreenshot();
 
