@@ -89,10 +89,10 @@ screens=(
     "credits|1.5 Space;4 f|7"
     "quit-dialog|1.5 Space;4 Esc|7"
     "machine-coin|1.5 Space;4 Enter|10"
-    "first-lever|1.5 Space;4 Enter;10 Space|16"
-    "second-lever|1.5 Space;4 Enter;10 Space;16 Space|19"
-    "hold|1.5 Space;4 Enter;10 Space;16 Space;18 Space|22"
-    "final-animation|1.5 Space;4 Esc;6 y|110"
+    "first-lever|1.5 Space;4 Enter;10 Space|14"
+    "second-lever|1.5 Space;4 Enter;10 Space;13 Space|16"
+    "hold|1.5 Space;4 Enter;10 Space;13 Space;15.5 Space|19"
+    "final-animation|1.5 Space;4 Esc;6 y|125"
 )
 
 # Sums a field of /proc/PID/task/*/status.
@@ -208,5 +208,8 @@ else
 fi
 if [ "$audio_name" != "a sound card" ]; then
     echo "window: audio: the disk driver has no sound card behind it, so it cannot give the time from the" \
-        "device to the loudspeaker (the card's own buffer) nor underruns: it takes every buffer at its own pace"
+        "device to the loudspeaker (the card's own buffer) nor underruns: it takes every buffer at its own pace;" \
+        "and it takes one every 10 ms for 10.7 ms of sound, 6.7% fast, so the device runs ahead of where a card" \
+        "would be and the latency above is shorter than a card's (tones that lost their start lost it to that)"
 fi
+echo "window: story prompt: not measured: it needs the reels to stop on 0 0 2, which no key script can make them do"
