@@ -119,8 +119,11 @@ void RasterFrames::finishFrame(std::int64_t frame) {
 }
 
 bool RasterFrames::changedUpTo(std::int64_t frame) const {
-    for (auto run = whole_.rbegin(); run != whole_.rend(); ++run)
-        if (run->first <= frame) return !haveTaken_ || !(run->lines == taken_);
+    for (auto run = whole_.rbegin(); run != whole_.rend(); ++run) {
+        if (run->first > frame) continue;
+        if (haveTaken_ && run->first == takenRun_) return false;  // the run taken last, grown since
+        return !haveTaken_ || !(run->lines == taken_);
+    }
     return false;
 }
 
@@ -155,6 +158,11 @@ bool RasterFrames::take(std::int64_t frame, const Display& display, Frame& out) 
     out.index = std::min(frame, run.last);
     out.image = &image_;
     out.changed.clear();
+    if (haveTaken_ && run.first == takenRun_) {
+        out.whole = false;
+        return true;  // the same frames as the one taken last
+    }
+    takenRun_ = run.first;
     const bool graphics = allGraphics(run.lines);
     // Graphics after graphics: only the lines that changed are drawn again.
     out.whole = !haveTaken_ || !graphics || !allGraphics(taken_);

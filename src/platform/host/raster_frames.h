@@ -104,6 +104,7 @@ private:
     std::int64_t nextLine_ = 0;  // the next line, counted from frame 0 line 0, to capture
     std::deque<Run> whole_;      // oldest first
     bool haveTaken_ = false;
+    std::int64_t takenRun_ = -1;  // the first frame of the run taken last
     Lines taken_{};
     RgbImage image_;  // the frame taken last, rendered
 };
