@@ -209,7 +209,7 @@ fi
 if [ "$audio_name" != "a sound card" ]; then
     echo "window: audio: the disk driver has no sound card behind it, so it cannot give the time from the" \
         "device to the loudspeaker (the card's own buffer) nor underruns: it takes every buffer at its own pace;" \
-        "and it takes one every 10 ms for 10.7 ms of sound, 6.7% fast, so the device runs ahead of where a card" \
-        "would be and the latency above is shorter than a card's (tones that lost their start lost it to that)"
+        "and it takes one every 10 ms for 10.7 ms of sound, 6.7% fast, so the device is held at the edge of what" \
+        "the game has settled, up to 11 ms nearer the game than a card that runs true would be"
 fi
 echo "window: story prompt: not measured: it needs the reels to stop on 0 0 2, which no key script can make them do"

@@ -56,7 +56,9 @@ TEST(AudioPacing, KeepsTheDeviceWithinThirtyMillisecondsOfTheGameForTenMinutes) 
         double ppm;
         double jitterMs;
     };
-    for (const Case& c : {Case{0, 0}, Case{0, 6}, Case{200, 3}, Case{-200, 3}, Case{1000, 5}, Case{-1000, 5}}) {
+    // 67000 ppm: SDL's disk driver, which takes a buffer of 10.7 ms every 10 ms.
+    for (const Case& c :
+         {Case{0, 0}, Case{0, 6}, Case{200, 3}, Case{-200, 3}, Case{1000, 5}, Case{-1000, 5}, Case{67000, 1}}) {
         const PacingRun run = simulate(c.ppm, c.jitterMs);
         SCOPED_TRACE(testing::Message() << c.ppm << " ppm, " << c.jitterMs << " ms late at most");
         EXPECT_LE(run.highestLag, 30 * kSampleRate / 1000);

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/speaker_signal.h"
+
 namespace glacius::platform {
 
 namespace {
@@ -28,6 +30,11 @@ Samples AudioPacing::correction(Samples gameNow, Samples position, Samples frame
             holdOwed_ = amount;
         }
     }
+    // Whatever the average says, the buffer must not reach past what the
+    // game has settled: a card that runs very fast (SDL's disk driver takes
+    // its buffers 6.7% fast) would otherwise cut the start off tones.
+    const Samples reach = position + frames + SpeakerSignal::kLookahead - gameNow;
+    if (reach > holdOwed_) holdOwed_ = reach;
     if (holdOwed_ > 0) {
         const Samples hold = std::min(holdOwed_, frames);
         holdOwed_ -= hold;
