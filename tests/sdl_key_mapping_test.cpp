@@ -67,7 +67,8 @@ TEST(SdlKeyMapping, WindowKeysBecomeThePcKeys) {
 // Key scripts in a window are pushed as SDL key events: every key a script
 // can name must come back as the same key the headless host would press.
 TEST(SdlKeyMapping, EveryScriptedKeyTravelsThroughTheWindowUnchanged) {
-    std::vector<std::string> names = {"Enter", "Esc", "Space", "Backspace", "Tab", "Up", "Down", "Left", "Right"};
+    std::vector<std::string> names = {"Enter", "Esc",  "Space", "Backspace", "Tab",      "Up",     "Down",  "Left",
+                                      "Right", "Home", "End",   "PageUp",    "PageDown", "Insert", "Delete"};
     for (int f = 1; f <= 12; ++f) names.push_back("F" + std::to_string(f));
     for (char c = 33; c < 127; ++c) names.emplace_back(1, c);
     for (const std::string& name : names) {
@@ -77,6 +78,26 @@ TEST(SdlKeyMapping, EveryScriptedKeyTravelsThroughTheWindowUnchanged) {
         ASSERT_TRUE(key) << name;
         EXPECT_EQ(keyStrokeFor(key->key, key->modifiers), scripted) << name;
     }
+}
+
+// A recording writes every key the window gave the game: each has a name of
+// its own, not just the CHAR/SCAN form every stroke has.
+TEST(SdlKeyMapping, EveryKeyTheWindowGivesHasAName) {
+    std::vector<SDL_Keycode> keys;
+    for (SDL_Keycode k = 0; k < 128; ++k) keys.push_back(k);
+    for (SDL_Keycode k = SDLK_CAPSLOCK; k <= SDLK_KP_PERIOD; ++k) keys.push_back(k);  // F keys, editing keys, keypad
+    const Uint16 modifiers[] = {KMOD_NONE, KMOD_LSHIFT, KMOD_CAPS, KMOD_NUM, KMOD_NUM | KMOD_RSHIFT, KMOD_LCTRL};
+    int strokes = 0;
+    for (const SDL_Keycode key : keys) {
+        for (const Uint16 modifier : modifiers) {
+            const std::optional<KeyStroke> stroke = keyStrokeFor(key, modifier);
+            if (!stroke) continue;
+            ++strokes;
+            const std::string name = headless::keyName(*stroke);
+            EXPECT_TRUE(name.size() == 1 || name.find('/') == std::string::npos) << key << " gives " << name;
+        }
+    }
+    EXPECT_GT(strokes, 100);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <string_view>
 
 #include "platform/operation_gate.h"
 
@@ -41,6 +42,11 @@ inline constexpr std::uint8_t kF11 = 133;
 inline constexpr std::uint8_t kF12 = 134;
 }  // namespace scan
 
+// What Shift makes of the printable keys that are not letters, on a US
+// keyboard: the sign at the same place in the other string.
+inline constexpr std::string_view kUnshiftedSigns = "`1234567890-=[]\\;',./";
+inline constexpr std::string_view kShiftedSigns = "~!@#$%^&*()_+{}|:\"<>?";
+
 // One key press as the keyboard sees it.
 struct KeyStroke {
     std::uint8_t character = 0;  // 0 for a key that has no character
@@ -52,6 +58,14 @@ struct KeyStroke {
     static KeyStroke extended(std::uint8_t scanCode) { return KeyStroke{0, scanCode}; }
 
     friend bool operator==(const KeyStroke&, const KeyStroke&) = default;
+};
+
+// Told of every key the keyboard receives, at the machine time it arrives:
+// what a recording of a run listens to.
+class KeyListener {
+public:
+    virtual ~KeyListener() = default;
+    virtual void keyReceived(KeyStroke stroke, Nanos at) = 0;
 };
 
 // The keys with a trap, in the order of their trap numbers 10 to 14.
@@ -70,6 +84,9 @@ public:
     // --- For hosts: a key went down (a held key repeats by pressing again).
     // Shift, Ctrl and Alt are the host's business: it reports the key itself.
     void press(KeyStroke stroke);
+
+    // One listener at most; null for none. It must outlive its listening.
+    void setListener(KeyListener* listener) { listener_ = listener; }
 
     // --- For the game. Each read is a platform operation.
     // The empty string when no key waits; one character; or code 0 and the
@@ -111,6 +128,7 @@ private:
     OperationGate& gate_;
     std::deque<KeyStroke> buffer_;
     std::array<Trap, kTrapCount> traps_{};
+    KeyListener* listener_ = nullptr;
 };
 
 }  // namespace glacius::platform

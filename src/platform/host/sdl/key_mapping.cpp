@@ -31,10 +31,6 @@ constexpr std::array<std::uint8_t, 11> kKeypadWithoutNumLock{
     scan::kInsert, scan::kEnd,  scan::kDown, scan::kPageDown, scan::kLeft,  0,
     scan::kRight,  scan::kHome, scan::kUp,   scan::kPageUp,   scan::kDelete};
 
-// What Shift makes of the printable keys that are not letters, on a US keyboard.
-constexpr std::string_view kUnshifted = "`1234567890-=[]\\;',./";
-constexpr std::string_view kShifted = "~!@#$%^&*()_+{}|:\"<>?";
-
 struct CodeKey {
     SDL_Keycode key;
     char character;
@@ -86,8 +82,8 @@ std::optional<KeyStroke> keyStrokeFor(SDL_Keycode key, Uint16 modifiers) {
     if (key > 32 && key < 127) {
         const char c = static_cast<char>(key);
         if (shift) {
-            const std::size_t at = kUnshifted.find(c);
-            if (at != std::string_view::npos) return KeyStroke::ofCharacter(kShifted[at]);
+            const std::size_t at = kUnshiftedSigns.find(c);
+            if (at != std::string_view::npos) return KeyStroke::ofCharacter(kShiftedSigns[at]);
         }
         return KeyStroke::ofCharacter(c);
     }
@@ -104,8 +100,8 @@ std::optional<SdlKey> sdlKeyFor(KeyStroke stroke) {
     for (const CodeKey& k : kCodeKeys)
         if (k.character == c) return SdlKey{k.key, KMOD_NONE};
     if (c >= 'A' && c <= 'Z') return SdlKey{static_cast<SDL_Keycode>(SDLK_a + (c - 'A')), KMOD_LSHIFT};
-    if (const std::size_t at = kShifted.find(c); at != std::string_view::npos)
-        return SdlKey{static_cast<SDL_Keycode>(kUnshifted[at]), KMOD_LSHIFT};
+    if (const std::size_t at = kShiftedSigns.find(c); at != std::string_view::npos)
+        return SdlKey{static_cast<SDL_Keycode>(kUnshiftedSigns[at]), KMOD_LSHIFT};
     if (c > 32 && c < 127) return SdlKey{static_cast<SDL_Keycode>(c), KMOD_NONE};
     return std::nullopt;
 }
