@@ -39,6 +39,34 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
     }
 }
 
+TEST(CommandLine, RecordAndReplayTakeWhatFitsThem) {
+    const Options recording = parseCommandLine({"--record", "game.rec", "--keys", "k", "--clock", "1:2:3"});
+    EXPECT_EQ(recording.record, std::filesystem::path("game.rec"));
+    const Options replay = parseCommandLine({"--replay=game.rec", "--keep-files", "out", "--until", "9"});
+    EXPECT_EQ(replay.replay, std::filesystem::path("game.rec"));
+    EXPECT_EQ(replay.keepFiles, std::filesystem::path("out"));
+    EXPECT_FALSE(replay.window);
+    EXPECT_TRUE(parseCommandLine({"--replay", "r", "--window", "--scale", "2"}).window);
+    EXPECT_NO_THROW(parseCommandLine({"--replay", "r", "--headless", "--audio-out", "a.wav"}));
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--replay", "r", "--keys", "k"},
+        {"--replay", "r", "--clock", "1:2:3"},
+        {"--replay", "r", "--record", "r2"},
+        {"--replay", "r", "--scale", "2"},
+        {"--replay", "r", "--window", "--headless"},
+        {"--keep-files", "d"},
+        {"--record", ""},
+        {"--replay"},
+        {"--window=1", "--replay", "r"},
+    };
+    for (const auto& arguments : bad) {
+        std::string line;
+        for (const std::string& a : arguments) line += a + " ";
+        EXPECT_THROW(parseCommandLine(arguments), CommandLineError) << line;
+    }
+}
+
 TEST(CommandLine, TimesOfDay) {
     EXPECT_EQ(parseTimeOfDay("07:00:09"), (platform::TimeOfDay{7, 0, 9}));
     EXPECT_EQ(parseTimeOfDay("7:0:9"), (platform::TimeOfDay{7, 0, 9}));

@@ -108,6 +108,41 @@ TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
     EXPECT_EQ(machine.keyboard().readKey(), "");
 }
 
+// A key typed while time passes inside an operation (a tune being heard)
+// reaches the keyboard at the start of the next operation, as the keys of a
+// script do: so a recording that notes when keys arrived replays exactly.
+TEST_F(SdlHostTest, TypedKeysArriveAtTheStartOfAnOperation) {
+    SdlHost host(options());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    push(SDLK_a, KMOD_NONE);
+    machine.waitWithin(milliseconds(30));  // the host polls its events meanwhile
+    EXPECT_EQ(machine.keyboard().waiting(), 0U);
+    machine.pause(1);
+    EXPECT_EQ(machine.keyboard().waiting(), 1U);
+    EXPECT_EQ(machine.keyboard().readKey(), "a");
+}
+
+// In a replay the recorded strokes reach the keyboard as they are, one that
+// no window key gives included, and keys typed in the window are ignored.
+TEST_F(SdlHostTest, AReplayPressesTheRecordedKeysAndIgnoresTypedOnes) {
+    SdlHostOptions o = options();
+    o.replay = true;
+    o.keys = {{milliseconds(20), KeyStroke{0, 200}, 1}, {milliseconds(20), KeyStroke{'x', 0}, 2}};
+    SdlHost host(std::move(o));
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    push(SDLK_b, KMOD_NONE);
+    machine.pause(2);
+    EXPECT_EQ(machine.keyboard().waiting(), 0U);
+    machine.pause(3);
+    EXPECT_EQ(machine.keyboard().readKey(), std::string("\0\xc8", 2));
+    EXPECT_EQ(machine.keyboard().readKey(), "x");
+    EXPECT_EQ(machine.keyboard().readKey(), "");
+}
+
 TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
     const auto start = std::chrono::steady_clock::now();
     SdlHost host(options());

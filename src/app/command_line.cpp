@@ -26,10 +26,12 @@ const char* const kUsage =
     "  --keys FILE            press keys from a key script: one event a line,\n"
     "                         'SECONDS KEY', seconds since start (decimals\n"
     "                         allowed); KEY is Enter, Esc, Space, Backspace, Tab,\n"
-    "                         Up, Down, Left, Right, F1..F12 or one printable\n"
+    "                         Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
+    "                         Insert, Delete, F1..F12, Shift+KEY or one printable\n"
     "                         character (case counts: A is Shift+a); '#' starts a\n"
-    "                         comment; a regular file of at most 16 MiB and\n"
-    "                         1000000 lines\n"
+    "                         comment; a line 'clock HH:MM:SS' before the keys\n"
+    "                         sets the clock (--clock wins); a regular file of\n"
+    "                         at most 16 MiB and 1000000 lines\n"
     "  --until SECONDS        end the run at that time, with exit status 0 (or 1\n"
     "                         or 3 when an error was shown or reported before)\n"
     "  --screenshot SECONDS:FILE.png\n"
@@ -41,6 +43,16 @@ const char* const kUsage =
     "                         the run ends, or not at all; it holds at most\n"
     "                         12 h 25 min, and a longer run keeps that much and\n"
     "                         exits with status 2\n"
+    "  --record FILE          when the run ends, however it ends, write every key\n"
+    "                         the game received, with the clock and the starting\n"
+    "                         glacius.hgh, to FILE: a recording (a key script)\n"
+    "  --replay FILE          play a recording again, exactly, as fast as the\n"
+    "                         computer can, on a copy of its glacius.hgh in a\n"
+    "                         temporary folder; prints the final score, the best\n"
+    "                         score and the time\n"
+    "  --window               with --replay: watch it in the window, in real time\n"
+    "  --keep-files DIR       with --replay: run it in DIR (not the current folder)\n"
+    "                         and leave its final files there\n"
     "\n"
     "In the window:\n"
     "  --fullscreen           start on the whole desktop (Alt+Enter switches)\n"
@@ -54,8 +66,10 @@ const char* const kUsage =
     "  --volume 0..100        the loudness of the sound\n"
     "  Keys: Alt+Enter switches full screen; F12 saves a screenshot\n"
     "  glacius-YYYYMMDD-HHMMSS.png in the current directory; closing the\n"
-    "  window or Ctrl+C ends the program at once. With --keys, times are\n"
-    "  real seconds since the start.\n"
+    "  window or Ctrl+C ends the program at once. --keys, --until and\n"
+    "  --screenshot count the game's own clock, which keeps to real time\n"
+    "  (time lost to a stalled window is let go), so a script plays the\n"
+    "  same as headless.\n"
     "\n"
     "  --where                show the folders of the game's files and exit\n"
     "  --help                 show this help and exit\n"
@@ -76,25 +90,7 @@ const char* const kUsage =
     "  3  an error report after the error trap was already used\n";
 
 std::optional<platform::TimeOfDay> parseTimeOfDay(const std::string& text) {
-    int parts[3] = {0, 0, 0};
-    std::size_t at = 0;
-    for (int i = 0; i < 3; ++i) {
-        std::size_t digits = 0;
-        int value = 0;
-        while (at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) && digits < 2) {
-            value = value * 10 + (text[at] - '0');
-            ++at;
-            ++digits;
-        }
-        if (digits == 0) return std::nullopt;
-        parts[i] = value;
-        if (i < 2) {
-            if (at >= text.size() || text[at] != ':') return std::nullopt;
-            ++at;
-        }
-    }
-    if (at != text.size() || parts[0] > 23 || parts[1] > 59 || parts[2] > 59) return std::nullopt;
-    return platform::TimeOfDay{parts[0], parts[1], parts[2]};
+    return platform::headless::parseTimeOfDay(text);
 }
 
 namespace {
@@ -109,6 +105,19 @@ std::optional<int> parseWholeNumber(const std::string& text, int low, int high) 
     }
     if (value < low || value > high) return std::nullopt;
     return value;
+}
+
+// A replay takes its keys, its clock and its files from the recording.
+void checkReplayOptions(const Options& options) {
+    if (!options.replay) {
+        if (options.window) throw CommandLineError("--window is for --replay (without it glacius plays in a window)");
+        if (options.keepFiles) throw CommandLineError("--keep-files is for --replay");
+        return;
+    }
+    if (options.keys || options.clock || options.record)
+        throw CommandLineError(
+            "--replay takes its keys and its clock from the recording: no --keys, --clock or --record");
+    if (options.window && options.headless) throw CommandLineError("--window and --headless do not go together");
 }
 
 }  // namespace
@@ -193,14 +202,23 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
             if (!options.volume)
                 throw CommandLineError("--volume wants a whole number from 0 to 100, not " +
                                        platform::quotedExcerpt(text));
+        } else if (name == "--record" || name == "--replay" || name == "--keep-files") {
+            const std::string text = takeValue();
+            if (text.empty()) throw CommandLineError(name + " wants a file name");
+            (name == "--record" ? options.record : name == "--replay" ? options.replay : options.keepFiles) = text;
+        } else if (name == "--window") {
+            noValue();
+            options.window = true;
         } else {
             throw CommandLineError("unknown option " + platform::quotedExcerpt(argument));
         }
     }
-    if (options.headless &&
+    checkReplayOptions(options);
+    if ((options.headless || (options.replay && !options.window)) &&
         (options.fullscreen || options.scale != 0 || options.pixelPerfect || !options.aspectCorrection))
         throw CommandLineError(
-            "--fullscreen, --scale, --pixel-perfect and --no-aspect are for the window, not --headless");
+            "--fullscreen, --scale, --pixel-perfect and --no-aspect are for the window, not --headless (a replay "
+            "needs --window for them)");
     return options;
 }
 

@@ -32,6 +32,11 @@ struct Options {
     bool pixelPerfect = false;
     bool aspectCorrection = true;
     std::optional<int> volume;  // 0..100; none: the audio device's own level
+    // Recording a run, and replaying one (headless unless `window`).
+    std::optional<std::filesystem::path> record;
+    std::optional<std::filesystem::path> replay;
+    bool window = false;
+    std::optional<std::filesystem::path> keepFiles;  // where a replay leaves its files
 };
 
 class CommandLineError : public std::runtime_error {

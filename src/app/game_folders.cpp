@@ -115,10 +115,11 @@ std::unique_ptr<platform::Files> openGameFiles(const GameFolders& folders) {
     return std::make_unique<platform::LayeredFiles>(folders.game, std::move(installed));
 }
 
-std::unique_ptr<platform::Files> prepareGameFiles(std::ostream& errors) {
+std::unique_ptr<platform::Files> prepareGameFiles(std::ostream& errors, GameFolders* chosen) {
     try {
         const GameFolders folders = chooseGameFolders(currentFolderEnvironment());
         makeGameFolder(folders);
+        if (chosen != nullptr) *chosen = folders;
         return openGameFiles(folders);
     } catch (const std::runtime_error& e) {
         errors << "glacius: " << e.what() << "\n";

@@ -54,8 +54,9 @@ void makeGameFolder(const GameFolders& folders);
 std::unique_ptr<platform::Files> openGameFiles(const GameFolders& folders);
 
 // The files of this process's game folders, the game folder made if need
-// be; null, after saying why on `errors`, when there is none to use.
-std::unique_ptr<platform::Files> prepareGameFiles(std::ostream& errors);
+// be (and the folders told in `chosen`); null, after saying why on `errors`,
+// when there is none to use.
+std::unique_ptr<platform::Files> prepareGameFiles(std::ostream& errors, GameFolders* chosen = nullptr);
 
 // The lines of `glacius --where`.
 void describeGameFolders(const GameFolders& folders, const FolderEnvironment& environment, std::ostream& out);

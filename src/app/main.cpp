@@ -7,6 +7,7 @@
 #include "app/command_line.h"
 #include "app/game_folders.h"
 #include "app/run_support.h"
+#include "app/session.h"
 #include "app/window_run.h"
 #include "platform/files.h"
 #include "platform/host/headless/headless_host.h"
@@ -20,32 +21,39 @@ using glacius::app::kExitBadCommandLine;
 
 int runHeadless(const app::Options& options) {
     using namespace glacius::platform;
+    const std::unique_ptr<app::Session> session = app::Session::open(options, true);
+    if (!session) return kExitBadCommandLine;
     headless::HeadlessOptions host;
-    host.startTime = options.clock.value_or(app::timeOfDayNow());
-    host.until = options.until;
+    host.startTime = session->clock();
+    host.until = session->until();
+    host.stop = app::Session::stopRequest();
+    host.keysUntilTheEnd = session->keysUntilTheEnd();
     for (const auto& shot : options.screenshots) host.screenshots.push_back({shot.at, shot.file});
-    auto keys = app::readKeyScript(options);
-    if (!keys) return kExitBadCommandLine;
-    host.keys = std::move(*keys);
+    host.keys = session->keys();
     bool audioOk = true;
     const std::unique_ptr<WavWriter> wav = app::openAudioOut(options, audioOk);
     if (!audioOk) return kExitBadCommandLine;
 
-    const std::unique_ptr<Files> files = app::prepareGameFiles(std::cerr);
-    if (!files) return kExitBadCommandLine;
     headless::HeadlessHost clock(std::move(host));
-    Machine machine(clock, clock, *files);
+    Machine machine(clock, clock, session->files());
+    session->attach(machine);
     clock.attach(machine.screen().display());
     if (wav) machine.speaker().addSink(*wav);
     Game game(machine);
     int status = kExitNormal;
+    bool stopped = false;
     try {
         status = run(game);
     } catch (const headless::RunEndReached&) {
         // Stopped where it stood: on the internal-error screen, or in the
         // program's end after a spent trap, the status says so still.
         status = game.exitStatus;
+        stopped = true;
+    } catch (...) {
+        session->finish(game, true, game.exitStatus);  // whatever ended the run, the recording is kept
+        throw;
     }
+    status = session->finish(game, stopped, status);
     if (!clock.finish(std::cerr) && status == kExitNormal) status = kExitBadCommandLine;
     if (wav) machine.speaker().removeSink(*wav);
     return app::finishAudioOut(wav.get(), machine.now(), status);
@@ -70,6 +78,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.where) return app::showGameFolders(std::cout, std::cerr);
-    if (options.headless) return runHeadless(options);
+    if (options.headless || (options.replay && !options.window)) return runHeadless(options);
     return app::runWindowed(options);
 }

@@ -50,19 +50,18 @@ std::optional<std::string> readCommandLineFile(const std::filesystem::path& path
     return refuse("longer than " + std::to_string(most >> 20) + " MiB");
 }
 
-std::optional<std::vector<platform::headless::ScriptedKey>> readKeyScript(const Options& options) {
-    if (!options.keys) return std::vector<platform::headless::ScriptedKey>{};
-    const std::optional<std::string> text = readCommandLineFile(*options.keys, "the key script", kLongestKeyScript);
+std::optional<platform::headless::KeyScript> readKeyScript(const std::filesystem::path& file, std::string_view what) {
+    const std::optional<std::string> text = readCommandLineFile(file, what, kLongestKeyScript);
     if (!text) return std::nullopt;
     const auto lines = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')) +
                        (text->empty() || text->back() == '\n' ? 0 : 1);
     if (lines > kMostKeyScriptLines) {
-        std::cerr << "glacius: the key script " << options.keys->string() << " has more than " << kMostKeyScriptLines
-                  << " lines\n";
+        std::cerr << "glacius: " << file.string() << ":" << kMostKeyScriptLines + 1 << ": " << what << " "
+                  << file.string() << " has more than " << kMostKeyScriptLines << " lines\n";
         return std::nullopt;
     }
     try {
-        return platform::headless::parseKeyScript(*text, options.keys->string());
+        return platform::headless::parseScript(*text, file.string());
     } catch (const platform::headless::KeyScriptError& e) {
         std::cerr << "glacius: " << e.what() << "\n";
         return std::nullopt;

@@ -35,9 +35,11 @@ inline constexpr std::size_t kMostKeyScriptLines = 1'000'000;
 std::optional<std::string> readCommandLineFile(const std::filesystem::path& path, std::string_view what,
                                                std::size_t most);
 
-// The keys of --keys, or none without it; nullopt (after saying why on
-// stderr) when the script cannot be read, is too long or has a bad line.
-std::optional<std::vector<platform::headless::ScriptedKey>> readKeyScript(const Options& options);
+// A key script or a recording (--keys, --replay; `what` says which); nullopt
+// (after saying why on stderr) when the file cannot be read, is too long or
+// has a bad line.
+std::optional<platform::headless::KeyScript> readKeyScript(const std::filesystem::path& file,
+                                                           std::string_view what = "the key script");
 
 // The writer of --audio-out, or null without it; `ok` false (after saying why
 // on stderr) when the file cannot be written.

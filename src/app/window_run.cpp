@@ -1,8 +1,8 @@
 #include "app/window_run.h"
 
-#include "app/game_folders.h"
 #include "app/run_support.h"
 #include "app/settings.h"
+#include "app/session.h"
 
 #include <SDL.h>
 
@@ -190,14 +190,14 @@ void remember(const Remembered& remembered, const Options& options, const platfo
 int runWindowed(const Options& options) {
     using namespace glacius::platform;
     sdl::SdlHostOptions host;
-    host.startTime = options.clock.value_or(timeOfDayNow());
-    host.until = options.until;
     for (const auto& shot : options.screenshots) host.screenshots.push_back({shot.at, shot.file});
-    auto keys = readKeyScript(options);
-    if (!keys) return kExitBadCommandLine;
-    host.keys = std::move(*keys);
-    const std::unique_ptr<Files> files = prepareGameFiles(std::cerr);
-    if (!files) return kExitBadCommandLine;
+    const std::unique_ptr<Session> runSession = Session::open(options, false);
+    if (!runSession) return kExitBadCommandLine;
+    host.startTime = runSession->clock();
+    host.until = runSession->until();
+    host.keys = runSession->keys();
+    host.replay = runSession->replaying();
+    host.noKeyAfterTheLast = runSession->replaying() && !runSession->keysUntilTheEnd();
 
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         std::cerr << "glacius: no display to open a window on (" << SDL_GetError() << "); try 'glacius --headless'\n";
@@ -218,7 +218,8 @@ int runWindowed(const Options& options) {
     const std::unique_ptr<WavWriter> wav = openAudioOut(options, audioOk);
     if (!audioOk) return kExitBadCommandLine;
 
-    Machine machine(*clock, *clock, *files);
+    Machine machine(*clock, *clock, runSession->files());
+    runSession->attach(machine);
     clock->attach(machine.screen().display(), machine.keyboard());
     reportFirstFrame(*clock);
 
@@ -260,6 +261,7 @@ int runWindowed(const Options& options) {
 
     Game game(machine);
     int status = kExitNormal;
+    bool stopped = false;
     try {
         status = run(game);
     } catch (const sdl::RunEnded&) {
@@ -267,7 +269,12 @@ int runWindowed(const Options& options) {
         // nothing, and the sound stops when the device closes. The status
         // still tells of an internal-error screen or a spent trap.
         status = game.exitStatus;
+        stopped = true;
+    } catch (...) {
+        runSession->finish(game, true, game.exitStatus);  // whatever ended the run, the recording is kept
+        throw;
     }
+    status = runSession->finish(game, stopped, status);
     if (probe) probe->report(std::cerr);
     remember(remembered, options, clock->window());
     if (!clock->finish(std::cerr) && status == kExitNormal) status = kExitBadCommandLine;

@@ -16,6 +16,7 @@ constexpr std::array<std::uint8_t, kTrapCount> kTrapScanCodes{scan::kF10, scan::
 std::uint8_t Keyboard::trapScanCode(TrapKey key) { return kTrapScanCodes[index(key)]; }
 
 void Keyboard::press(KeyStroke stroke) {
+    if (listener_ != nullptr) listener_->keyReceived(stroke, gate_.now());
     if (stroke.character == 0) {
         for (std::size_t i = 0; i < kTrapCount; ++i) {
             if (kTrapScanCodes[i] == stroke.scanCode && traps_[i].on) {

@@ -33,9 +33,11 @@ void HeadlessHost::attach(const Display& display) {
 void HeadlessHost::advance(Nanos duration) {
     if (duration <= 0) return;
     const Nanos target = now() + duration;
-    if (endTime_ <= target) {
-        screenshots_.takeUpTo(endTime_, display_);
-        setNow(std::max(now(), endTime_));
+    const bool stopAsked = options_.stop != nullptr && options_.stop->load(std::memory_order_relaxed);
+    if (endTime_ <= target || stopAsked) {
+        const Nanos end = endTime_ <= target ? endTime_ : target;
+        screenshots_.takeUpTo(end, display_);
+        setNow(std::max(now(), end));
         throw RunEndReached{};
     }
     screenshots_.takeUpTo(target, display_);

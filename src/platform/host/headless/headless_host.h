@@ -3,6 +3,7 @@
 // are taken at given times; the run can be ended at a given time.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <filesystem>
 #include <optional>
@@ -28,6 +29,12 @@ struct HeadlessOptions {
     std::vector<ScriptedKey> keys;
     std::optional<Nanos> until;  // none: kQuietEnd after the last key or screenshot
     std::vector<ScheduledScreenshot> screenshots;
+    // When set (by a signal handler: Ctrl+C), the run ends as at --until, at
+    // the end of the time that is passing.
+    const std::atomic<bool>* stop = nullptr;
+    // A replay of a run that was ended from outside: as from a person at a
+    // keyboard, a key may come until the end, after the last one too.
+    bool keysUntilTheEnd = false;
 };
 
 // Thrown out of the clock when the run reaches its end time; main catches it.
@@ -49,7 +56,7 @@ public:
     void deliverInput(Keyboard& keyboard, Nanos now) override;
     void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
     // False once the last scripted key has been pressed.
-    bool moreToCome() const override { return nextKey_ < options_.keys.size(); }
+    bool moreToCome() const override { return nextKey_ < options_.keys.size() || options_.keysUntilTheEnd; }
 
     // When the run ends if the program does not end first.
     Nanos endTime() const { return endTime_; }

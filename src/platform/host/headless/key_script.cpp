@@ -348,8 +348,13 @@ KeyScript parseScript(std::string_view text, std::string_view source) {
         ++lineNumber;
         start = end + 1;
 
+        // A recording ends every line, the last one too: one without its
+        // line end was cut off while it was written or copied.
+        const bool cutOff = end == text.size() && !line.empty();
         const auto fail = [&](const std::string& what) {
-            throw KeyScriptError(std::string(source) + ":" + std::to_string(lineNumber) + ": " + what);
+            throw KeyScriptError(std::string(source) + ":" + std::to_string(lineNumber) + ": " +
+                                 (script.recording && cutOff ? "the recording is cut short in this line: " : "") +
+                                 what);
         };
 
         // Split into blank-separated fields.

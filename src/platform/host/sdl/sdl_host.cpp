@@ -129,10 +129,18 @@ void SdlHost::publishGameClock() {
 void SdlHost::deliverInput(Keyboard& keyboard, Nanos now) {
     keyboard_ = &keyboard;
     (void)now;
+    if (options_.replay) {
+        if (servicedAt_ != machineTime_) service(false, RealClock::now());
+        while (nextKey_ < options_.keys.size() && options_.keys[nextKey_].at <= machineTime_)
+            keyboard.press(options_.keys[nextKey_++].stroke);
+        return;
+    }
     const bool pushed = nextKey_ < options_.keys.size() && options_.keys[nextKey_].at <= machineTime_;
     if (pushed) pushScriptedKeys();
     // The clock has just looked after the window, unless no time passed.
     if (pushed || servicedAt_ != machineTime_) service(pushed, RealClock::now());
+    for (const KeyStroke& stroke : typed_) keyboard.press(stroke);
+    typed_.clear();
 }
 
 void SdlHost::service(bool forcePoll, RealClock::time_point realNow) {
@@ -178,8 +186,9 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
         default:
-            if (const std::optional<KeyStroke> stroke = gamepads_.handle(event); stroke && keyboard_ != nullptr)
-                keyboard_->press(*stroke);
+            if (const std::optional<KeyStroke> stroke = gamepads_.handle(event);
+                stroke && keyboard_ != nullptr && !options_.replay)
+                typed_.push_back(*stroke);
             break;
     }
 }
@@ -199,8 +208,8 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
         return;
     }
     // A held key's repeats are presses too, as the PC's typematic repeat.
-    if (keyboard_ == nullptr) return;
-    if (const std::optional<KeyStroke> stroke = keyStrokeFor(key, event.keysym.mod)) keyboard_->press(*stroke);
+    if (keyboard_ == nullptr || options_.replay) return;
+    if (const std::optional<KeyStroke> stroke = keyStrokeFor(key, event.keysym.mod)) typed_.push_back(*stroke);
 }
 
 void SdlHost::presentIfDue(Nanos real) {

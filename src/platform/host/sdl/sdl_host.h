@@ -51,6 +51,12 @@ struct SdlHostOptions {
     // less any time the host let go). They are pushed as SDL key events and
     // so travel the same road as keys pressed by hand.
     std::vector<headless::ScriptedKey> keys;
+    // A replay: the scripted keys are a recording's strokes and reach the
+    // keyboard as they are, at their times; keys typed in the window do not
+    // reach the game (the host's hotkeys and closing the window still work).
+    bool replay = false;
+    // A replay of a run that ended by itself: no key comes after the last.
+    bool noKeyAfterTheLast = false;
     std::optional<Nanos> until;
     std::vector<ScheduledScreenshot> screenshots;
     // Where F12's screenshots go.
@@ -77,8 +83,11 @@ public:
     void advance(Nanos duration) override;
     TimeOfDay timeOfDay() const override { return addToTimeOfDay(options_.startTime, machineTime_); }
 
+    // Hands the keyboard the keys typed (and the scripted keys due) since
+    // the last operation began.
     void deliverInput(Keyboard& keyboard, Nanos now) override;
     void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
+    bool moreToCome() const override { return !options_.noKeyAfterTheLast || nextKey_ < options_.keys.size(); }
 
     // At the end of the run: reports the screenshots that were not taken or
     // could not be written. False if there were any.
@@ -131,6 +140,9 @@ private:
     Gamepads gamepads_;
 
     std::size_t nextKey_ = 0;
+    // Keys from the window since the last operation began: the keyboard gets
+    // them at the start of the next one, never while time passes inside one.
+    std::vector<KeyStroke> typed_;
     ScreenshotSchedule screenshots_;
 };
 

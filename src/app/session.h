@@ -1,0 +1,99 @@
+// What a run starts from and what it leaves: its clock, its keys and its
+// files, and with --record or --replay what they add. The headless run and
+// the window run share it.
+//
+// --record FILE: every key the keyboard receives is kept with the machine
+// time it arrived at; when the run ends, however it ends, the recording is
+// written beside FILE and renamed over it. The file is created at the start,
+// so a recording that could not be written is known before anything is
+// played.
+//
+// --replay FILE: the recording's clock, keys and starting high-score file;
+// the run's files live in a temporary folder (or --keep-files DIR), the
+// pictures are read from the current folder as always, and the player's own
+// glacius.hgh is never read or written.
+#pragma once
+
+#include <atomic>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/command_line.h"
+#include "platform/files.h"
+#include "platform/host/headless/key_script.h"
+#include "platform/keyboard.h"
+#include "platform/machine.h"
+#include "platform/time.h"
+#include "shell/game.h"
+
+namespace glacius::app {
+
+class Session final : public platform::KeyListener {
+public:
+    // Reads --keys or --replay, prepares the files and creates --record's
+    // file. Null (after saying why on stderr) when something cannot be read
+    // or made: exit status 2. `headless`: Ctrl+C and SIGTERM then end the
+    // run as at --until, so that the recording is still written (in the
+    // window SDL turns them into closing the window).
+    static std::unique_ptr<Session> open(const Options& options, bool headless);
+
+    ~Session() override;
+    Session(const Session&) = delete;
+    Session& operator=(const Session&) = delete;
+
+    platform::TimeOfDay clock() const { return clock_; }
+    const std::vector<platform::headless::ScriptedKey>& keys() const { return keys_; }
+    std::optional<platform::Nanos> until() const { return until_; }
+    platform::Files& files() { return *files_; }
+    bool replaying() const { return recorded_.has_value(); }
+    // A replay of a run that was ended from outside: keys may come until its
+    // end, as they may from a person at a keyboard.
+    bool keysUntilTheEnd() const { return recorded_ && recorded_->end.stopped; }
+    // Set when Ctrl+C asks a headless run to end.
+    static const std::atomic<bool>* stopRequest();
+
+    // The machine the run plays on; a recording listens to its keyboard.
+    void attach(platform::Machine& machine);
+
+    // The run has ended: `stopped` from outside (closed, Ctrl+C, --until), or
+    // by the program itself with `status`. Writes the recording, or says how
+    // the replay ended (one line on stdout). Returns the exit status: 2 when
+    // the recording could not be written, else `status`.
+    int finish(const Game& game, bool stopped, int status);
+
+    void keyReceived(platform::KeyStroke stroke, platform::Nanos at) override;
+
+private:
+    Session() = default;
+    bool prepareRecording(const std::filesystem::path& file);
+    bool prepareReplay(const Options& options);
+    bool writeRecording(platform::Nanos end, bool stopped, int status);
+    void reportReplay(const Game& game, platform::Nanos end, bool stopped, int status) const;
+    void tidyUp();
+
+    platform::TimeOfDay clock_;
+    std::vector<platform::headless::ScriptedKey> keys_;
+    std::optional<platform::Nanos> until_;
+    std::optional<platform::Nanos> optionsUntil_;
+    std::unique_ptr<platform::Files> files_;
+    platform::Machine* machine_ = nullptr;
+    bool finished_ = false;
+    bool signalsTaken_ = false;
+
+    // --record
+    std::optional<std::filesystem::path> recordTo_;
+    std::filesystem::path recordAside_;
+    int recordFd_ = -1;
+    platform::headless::RecordingHeader header_;
+    std::vector<platform::headless::ScriptedKey> received_;
+
+    // --replay
+    std::optional<platform::headless::RecordingHeader> recorded_;
+    std::filesystem::path workDirectory_;
+    bool temporaryWork_ = false;
+};
+
+}  // namespace glacius::app

@@ -1,0 +1,103 @@
+// Runs the real glacius binary as a user would, in a folder of its own, and
+// reads back what it wrote.
+#pragma once
+
+#include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace glacius::testing {
+
+struct BinaryRun {
+    int status = -1;  // the exit status, or 128 + the signal that ended it
+    std::string out;
+    std::string err;
+};
+
+inline std::string fileText(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+inline void writeFile(const std::filesystem::path& file, const std::string& text) {
+    std::ofstream(file, std::ios::binary) << text;
+}
+
+// Runs GLACIUS_BINARY with `arguments` in `directory`, with `environment`
+// added to the test's own; with `interruptAfter`, sends SIGINT once that
+// much real time has passed. A run that has not ended after two minutes is
+// killed (status 128 + 9).
+inline BinaryRun runGlacius(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
+                            const std::vector<std::pair<std::string, std::string>>& environment = {},
+                            std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt) {
+    const std::filesystem::path out = directory / ".stdout";
+    const std::filesystem::path err = directory / ".stderr";
+    std::vector<std::string> words{GLACIUS_BINARY};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
+
+    const pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(directory.c_str()) != 0) ::_exit(126);
+        const int o = ::open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        const int e = ::open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+        if (o < 0 || e < 0) ::_exit(126);
+        ::dup2(o, 1);
+        ::dup2(e, 2);
+        for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    BinaryRun run;
+    if (child < 0) return run;
+    // A run that hangs is killed after two minutes.
+    const auto start = std::chrono::steady_clock::now();
+    bool interrupted = false;
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        const auto elapsed = std::chrono::steady_clock::now() - start;
+        if (interruptAfter && !interrupted && elapsed >= *interruptAfter) {
+            ::kill(child, SIGINT);
+            interrupted = true;
+        }
+        if (elapsed > std::chrono::minutes(2)) ::kill(child, SIGKILL);
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+    run.out = fileText(out);
+    run.err = fileText(err);
+    std::filesystem::remove(out);
+    std::filesystem::remove(err);
+    return run;
+}
+
+// SDL's drivers for a window without a display: no picture, no sound card.
+inline std::vector<std::pair<std::string, std::string>> headlessSdl() {
+    return {{"SDL_VIDEODRIVER", "dummy"}, {"SDL_RENDER_DRIVER", "software"}, {"SDL_AUDIODRIVER", "dummy"}};
+}
+
+// The `end SECONDS ...` line of a recording, as its seconds.
+inline std::string recordedEnd(const std::string& recording) {
+    const std::size_t at = recording.rfind("\nend ");
+    if (at == std::string::npos) return {};
+    std::istringstream line(recording.substr(at + 5));
+    std::string seconds;
+    line >> seconds;
+    return seconds;
+}
+
+}  // namespace glacius::testing
