@@ -35,13 +35,19 @@ inline void writeFile(const std::filesystem::path& file, const std::string& text
     std::ofstream(file, std::ios::binary) << text;
 }
 
+// A signal sent to the running program that much real time after its start:
+// SIGINT for Ctrl+C, SIGSTOP and SIGCONT for a stalled computer.
+struct TimedSignal {
+    std::chrono::milliseconds after;
+    int signal;
+};
+
 // Runs GLACIUS_BINARY with `arguments` in `directory`, with `environment`
-// added to the test's own; with `interruptAfter`, sends SIGINT once that
-// much real time has passed. A run that has not ended after two minutes is
-// killed (status 128 + 9).
+// added to the test's own, sending it `signals` on the way. A run that has
+// not ended after two minutes is killed (status 128 + 9).
 inline BinaryRun runGlacius(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                             const std::vector<std::pair<std::string, std::string>>& environment = {},
-                            std::optional<std::chrono::milliseconds> interruptAfter = std::nullopt) {
+                            std::vector<TimedSignal> signals = {}) {
     const std::filesystem::path out = directory / ".stdout";
     const std::filesystem::path err = directory / ".stderr";
     std::vector<std::string> words{GLACIUS_BINARY};
@@ -66,14 +72,11 @@ inline BinaryRun runGlacius(const std::filesystem::path& directory, const std::v
     if (child < 0) return run;
     // A run that hangs is killed after two minutes.
     const auto start = std::chrono::steady_clock::now();
-    bool interrupted = false;
+    std::size_t sent = 0;
     int status = 0;
     while (::waitpid(child, &status, WNOHANG) == 0) {
         const auto elapsed = std::chrono::steady_clock::now() - start;
-        if (interruptAfter && !interrupted && elapsed >= *interruptAfter) {
-            ::kill(child, SIGINT);
-            interrupted = true;
-        }
+        while (sent < signals.size() && elapsed >= signals[sent].after) ::kill(child, signals[sent++].signal);
         if (elapsed > std::chrono::minutes(2)) ::kill(child, SIGKILL);
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }

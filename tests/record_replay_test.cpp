@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -144,7 +145,8 @@ void expectReplaysExactly(const Case& c) {
     for (int i = 1; i <= 10; ++i) {
         const std::string a = fileText(played.path() / ("a" + std::to_string(i) + ".png"));
         ASSERT_FALSE(a.empty()) << i;
-        EXPECT_EQ(a, fileText(replayed.path() / ("b" + std::to_string(i) + ".png"))) << "screenshot " << i;
+        EXPECT_TRUE(a == fileText(replayed.path() / ("b" + std::to_string(i) + ".png")))
+            << "screenshot " << i << " differs";
     }
     const std::string wav = fileText(played.path() / "a.wav");
     EXPECT_GT(wav.size(), 44U);
@@ -299,7 +301,7 @@ TEST(RecordReplay, CtrlCEndsAHeadlessRecordingAndKeepsIt) {
     writeFile(directory.path() / "game.keys", "1.5 Space\n4 Enter\n");
     const testing::BinaryRun run = runGlacius(
         directory.path(), {"--headless", "--clock", "10:20:30", "--keys", "game.keys", "--record", "game.rec"}, {},
-        std::chrono::milliseconds(300));
+        {{std::chrono::milliseconds(300), SIGINT}});
     ASSERT_EQ(run.status, 0) << run.err;
     const std::string recording = fileText(directory.path() / "game.rec");
     EXPECT_NE(recording.find(" stopped\n"), std::string::npos) << recording;
