@@ -84,9 +84,9 @@ const char* const kUsage =
     "  0  normal end (also at --until)\n"
     "  1  the internal-error screen was shown (also when --until or closing\n"
     "     the window ended it)\n"
-    "  2  a bad command line or key script, a file named on it that is no\n"
-    "     regular file or too long, or a screenshot or WAV file that could\n"
-    "     not be written or taken\n"
+    "  2  a bad command line, key script or recording, a file named on it\n"
+    "     that is no regular file or too long, or a screenshot, WAV file or\n"
+    "     recording that could not be written or taken\n"
     "  3  an error report after the error trap was already used\n";
 
 std::optional<platform::TimeOfDay> parseTimeOfDay(const std::string& text) {
