@@ -41,9 +41,10 @@ std::string playTurns(int from, int turns) {
     return script.str();
 }
 
-// The first clock, from `first` on, whose game reaches the story bonus with
-// `script`: the clock, and the machine time by which the score holds the
-// story's 5000000 points.
+// A clock whose game reaches the story bonus with `script`: the clock, and
+// the machine time by which the score holds the story's 5000000 points. The
+// search starts at a clock that gave one when this test was written and
+// goes on from there, should the game's timing have changed since.
 std::pair<std::string, platform::Nanos> clockWithAStory(const std::string& script, const std::string& highScores) {
     struct Found {
         platform::Nanos at;
@@ -56,30 +57,32 @@ std::pair<std::string, platform::Nanos> clockWithAStory(const std::string& scrip
             if (game != nullptr && game->state.score >= 5'000'000.0F) throw Found{now};
         }
     };
-    for (int minute = 0; minute < 60; ++minute) {
-        for (const int second : {7, 31, 52}) {
-            platform::headless::HeadlessOptions options;
-            options.startTime = {3, minute, second};
-            options.keys = platform::headless::parseKeyScript(script, "story");
-            options.until = options.keys.back().at;
-            testing::TemporaryDirectory directory;
-            testing::copyPictures(directory.path());
-            writeFile(directory.path() / "glacius.hgh", highScores);
-            platform::headless::HeadlessHost host(std::move(options));
-            Watch watch;
-            watch.host = &host;
-            platform::DirectoryFiles files(directory.path());
-            platform::Machine machine(host, watch, files);
-            Game game(machine);
-            watch.game = &game;
-            try {
-                run(game);
-            } catch (const Found& found) {
-                char clock[16];
-                std::snprintf(clock, sizeof clock, "03:%02d:%02d", minute, second);
-                return {clock, found.at};
-            } catch (const platform::headless::RunEndReached&) {
-            }
+    constexpr int kSeconds[] = {7, 31, 52};
+    constexpr int kFirst = 5 * 3 + 1;  // 03:05:31
+    for (int n = 0; n < 180; ++n) {
+        const int minute = (kFirst + n) % 180 / 3;
+        const int second = kSeconds[(kFirst + n) % 3];
+        platform::headless::HeadlessOptions options;
+        options.startTime = {3, minute, second};
+        options.keys = platform::headless::parseKeyScript(script, "story");
+        options.until = options.keys.back().at;
+        testing::TemporaryDirectory directory;
+        testing::copyPictures(directory.path());
+        writeFile(directory.path() / "glacius.hgh", highScores);
+        platform::headless::HeadlessHost host(std::move(options));
+        Watch watch;
+        watch.host = &host;
+        platform::DirectoryFiles files(directory.path());
+        platform::Machine machine(host, watch, files);
+        Game game(machine);
+        watch.game = &game;
+        try {
+            run(game);
+        } catch (const Found& found) {
+            char clock[16];
+            std::snprintf(clock, sizeof clock, "03:%02d:%02d", minute, second);
+            return {clock, found.at};
+        } catch (const platform::headless::RunEndReached&) {
         }
     }
     return {"", 0};
