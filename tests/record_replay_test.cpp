@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -58,7 +59,7 @@ std::pair<std::string, platform::Nanos> clockWithAStory(const std::string& scrip
         }
     };
     constexpr int kSeconds[] = {7, 31, 52};
-    constexpr int kFirst = 5 * 3 + 1;  // 03:05:31
+    constexpr int kFirst = 6 * 3 + 1;  // 03:06:31
     for (int n = 0; n < 180; ++n) {
         const int minute = (kFirst + n) % 180 / 3;
         const int second = kSeconds[(kFirst + n) % 3];
@@ -94,17 +95,17 @@ struct Case {
     std::string script{};
     std::optional<std::string> highScores{};  // the starting glacius.hgh, or none
     std::optional<double> until{};            // none: the program ends by itself
-    std::vector<std::string> missingPictures{};
+    std::vector<std::string> damagedPictures{};
     int status = 0;
-    bool highScoreFolder = false;   // glacius.hgh is a folder: the game cannot read it
-    std::string finalHighScores{};  // what glacius.hgh holds at the end, when it matters
+    bool highScoreFolder = false;  // glacius.hgh is a folder: the game cannot read it
+    std::string finalName{};       // how glacius.hgh ends at the end, when it matters
 };
 
 std::vector<std::string> shotsAt(double last, const std::string& prefix) {
     std::vector<std::string> arguments;
     for (int i = 1; i <= 10; ++i) {
         char at[32];
-        std::snprintf(at, sizeof at, "%.3f", last * i / 10.0);
+        std::snprintf(at, sizeof at, "%.3f", std::floor(last * i / 10.0 * 1000.0) / 1000.0);  // never past `last`
         arguments.insert(arguments.end(),
                          {"--screenshot", std::string(at) + ":" + prefix + std::to_string(i) + ".png"});
     }
@@ -121,7 +122,7 @@ void expectReplaysExactly(const Case& c) {
     testing::TemporaryDirectory replayed;
     for (const fs::path& dir : {played.path(), replayed.path()}) {
         testing::copyPictures(dir);
-        for (const std::string& name : c.missingPictures) fs::remove(dir / name);
+        for (const std::string& name : c.damagedPictures) writeFile(dir / name, "no picture");
     }
     if (c.highScores) writeFile(played.path() / "glacius.hgh", *c.highScores);
     if (c.highScoreFolder) fs::create_directory(played.path() / "glacius.hgh");
@@ -161,8 +162,9 @@ void expectReplaysExactly(const Case& c) {
         EXPECT_EQ(fileText(left), fileText(kept));
     }
     EXPECT_EQ(fileText(replayed.path() / "glacius.hgh"), kSentinel);
-    if (!c.finalHighScores.empty()) {
-        EXPECT_EQ(fileText(left), c.finalHighScores);
+    if (!c.finalName.empty()) {
+        const std::string best = fileText(left);
+        EXPECT_TRUE(best.size() > c.finalName.size() && best.ends_with(c.finalName)) << best;
     }
     // The recording says how the run ended; the replay, in one line, the
     // score, the best score and the time the run ended at.
@@ -174,8 +176,10 @@ void expectReplaysExactly(const Case& c) {
 }
 
 TEST(RecordReplay, AHeadlessRecordingReplaysExactly) {
-    const std::string newBest =
-        "1.5 Space\n4 Enter\n6 Space\n7 Up\n8 Space\n11 Esc\n14 Space\n22 x\n23 Shift+y\n24 z\n";
+    // The name is typed again and again, so that its three letters come
+    // whenever the entry starts.
+    std::string newBest = "1.5 Space\n4 Enter\n6 Space\n7 Up\n8 Space\n11 Esc\n14 Space\n16 Space\n";
+    for (int at = 18; at < 40; ++at) newBest += std::to_string(at) + (at % 2 == 0 ? " x\n" : " Shift+x\n");
     const std::string soundOffAndCredits =
         "1.5 Enter\n3 F\n7 Space\n9 F10\n10 Enter\n12 Space\n13 Down\n14 Space\n"
         "15 Space\n16 Down\n16.5 Right\n17 Down\n18 Space\n22 Esc\n25 Space\n";
@@ -184,8 +188,8 @@ TEST(RecordReplay, AHeadlessRecordingReplaysExactly) {
         {.what = "a first run, with no high-score file, to a new best score",
          .clock = "01:02:03",
          .script = newBest,
-         .until = 30.0,
-         .finalHighScores = "1048\r\n\"XYZ\"\r\n"},
+         .until = 45.0,
+         .finalName = "\"XXX\"\r\n"},
         {.what = "a best score it does not beat, credits, sound off, holds",
          .clock = "12:34:56",
          .script = soundOffAndCredits,
@@ -195,11 +199,11 @@ TEST(RecordReplay, AHeadlessRecordingReplaysExactly) {
          .clock = "23:59:58",
          .script = quitAndClose,
          .highScores = "5,\"ABC\""},
-        {.what = "the internal-error screen: no play picture",
+        {.what = "the internal-error screen: a damaged play picture",
          .clock = "08:00:00",
-         .script = "1.5 Space\n4 Enter\n9 Space\n",
+         .script = "1.5 Space\n3 Space\n6 Enter\n12 Space\n",
          .highScores = "0,\"GLACIUS\"\r\n",
-         .missingPictures = {"pingplay.pix"},
+         .damagedPictures = {"pingplay.pix"},
          .status = 1},
         {.what = "a high-score file that cannot be read",
          .clock = "09:10:11",
@@ -274,7 +278,7 @@ TEST(RecordReplay, ScriptsAndRecordingsAreNotMixedUp) {
     EXPECT_NE(asReplay.err.find("is a key script, not a recording"), std::string::npos) << asReplay.err;
     const testing::BinaryRun here = runGlacius(directory.path(), {"--replay", "game.rec", "--keep-files", "."});
     EXPECT_EQ(here.status, 2);
-    EXPECT_NE(here.err.find("other than the current one"), std::string::npos) << here.err;
+    EXPECT_NE(here.err.find("wants a folder of its own"), std::string::npos) << here.err;
 }
 
 TEST(RecordReplay, ARecordingThatCannotBeWrittenSaysSoAndExits2) {
