@@ -64,8 +64,9 @@ inline BinaryRun runGlacius(const std::filesystem::path& directory, const std::v
         if (o < 0 || e < 0) ::_exit(126);
         ::dup2(o, 1);
         ::dup2(e, 2);
-        // The player's own game folder stays out of it, whatever the folder holds.
+        // The player's own game folder and settings stay out of it.
         ::setenv("XDG_DATA_HOME", (directory / ".data").c_str(), 1);
+        ::setenv("XDG_CONFIG_HOME", (directory / ".config").c_str(), 1);
         for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
         ::execv(argv[0], argv.data());
         ::_exit(127);

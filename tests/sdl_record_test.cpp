@@ -69,6 +69,7 @@ TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("XDG_CONFIG_HOME", (played.path() / ".config").c_str(), 1);  // the window's settings
 
     // Skip the intro, play a turn with the keypad's 8 for Up (Num Lock is
     // off), end the game, and enter a name for the new best score; then

@@ -1,8 +1,8 @@
 #include "app/window_run.h"
 
 #include "app/run_support.h"
-#include "app/settings.h"
 #include "app/session.h"
+#include "app/settings.h"
 
 #include <SDL.h>
 
