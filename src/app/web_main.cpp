@@ -63,12 +63,16 @@ Session* session = nullptr;
 
 int runInPage(const app::Options& options) {
     web::WebHostOptions host;
-    host.startTime = options.clock.value_or(app::timeOfDayNow());
+    std::optional<platform::TimeOfDay> scriptClock;
+    if (options.keys) {
+        auto script = app::readKeyScript(*options.keys);
+        if (!script) return app::kExitBadCommandLine;
+        host.keys = std::move(script->keys);
+        scriptClock = script->clock;
+    }
+    host.startTime = options.clock.value_or(scriptClock.value_or(app::timeOfDayNow()));
     host.until = options.until;
     host.fast = options.headless;
-    auto keys = app::readKeyScript(options);
-    if (!keys) return app::kExitBadCommandLine;
-    host.keys = std::move(*keys);
 
     session->host = std::make_unique<web::WebHost>(std::move(host), session->page);
     session->machine = std::make_unique<Machine>(*session->host, *session->host, session->files);
