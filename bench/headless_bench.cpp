@@ -1,0 +1,77 @@
+// How fast the headless host runs the game itself, as `glacius --headless`
+// does: virtual seconds per real second on the machine screen waiting for a
+// coin, and on the title with its tune written to a WAV file (--audio-out).
+// Each figure is the time of a long run less the time of a short one with
+// the same keys, so start-up and the intro do not count; the median of five.
+// Prints figures; asserts nothing.
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+#include "platform/host/headless/headless_host.h"
+#include "platform/host/wav_writer.h"
+#include "platform/machine.h"
+#include "shell/game.h"
+
+namespace {
+
+using namespace glacius;
+using namespace glacius::platform;
+
+// Real seconds for a run from the start to `until`.
+double timeRun(const std::string& keys, int until, const std::filesystem::path& wavPath) {
+    headless::HeadlessOptions options;
+    options.startTime = {12, 34, 56};
+    options.keys = headless::parseKeyScript(keys, "bench");
+    options.until = seconds(until);
+    const auto start = std::chrono::steady_clock::now();
+    headless::HeadlessHost host(std::move(options));
+    DirectoryFiles files(GLACIUS_PICTURE_DIR);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display());
+    std::unique_ptr<WavWriter> wav;
+    if (!wavPath.empty()) {
+        wav = std::make_unique<WavWriter>(wavPath);
+        machine.speaker().addSink(*wav);
+    }
+    Game game(machine);
+    try {
+        run(game);
+    } catch (const headless::RunEndReached&) {
+    }
+    if (wav) {
+        machine.speaker().removeSink(*wav);
+        wav->finish(sampleAtOrAfter(machine.now()));
+    }
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+void measure(const char* what, const std::string& keys, int from, int to, const std::filesystem::path& wav,
+             double goal) {
+    std::vector<double> speeds;
+    for (int i = 0; i < 5; ++i) {
+        const double shortRun = timeRun(keys, from, wav);
+        const double longRun = timeRun(keys, to, wav);
+        speeds.push_back(static_cast<double>(to - from) / std::max(longRun - shortRun, 1e-9));
+    }
+    std::sort(speeds.begin(), speeds.end());
+    std::printf("headless: %s, %d s to %d s: %.0fx real time (goal %.0fx; runs %.0f to %.0fx)\n", what, from, to,
+                speeds[2], goal, speeds.front(), speeds.back());
+}
+
+}  // namespace
+
+int main() {
+    // Skip the intro, start a game: the machine then waits for a coin.
+    measure("the machine waiting for a coin", "1.5 Space\n4 Enter\n", 10, 2010, {}, 40000);
+    // Skip the intro: the title plays its tune for ever.
+    const std::filesystem::path wav = std::filesystem::temp_directory_path() / "glacius_headless_bench.wav";
+    measure("the title with --audio-out", "1.5 Space\n", 10, 310, wav, 5000);
+    std::filesystem::remove(wav);
+    return 0;
+}
