@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <string>
 
 #include "platform/failure.h"
@@ -12,6 +13,46 @@ namespace glacius::platform {
 namespace {
 
 [[noreturn]] void illegal(const std::string& what) { throw Failure(errors::kIllegalFunctionCall, what); }
+
+constexpr int kRowBytes = Display::kWidth / 4;
+
+// Where row y of the screen starts in video memory.
+std::size_t rowStart(int y) { return Display::videoOffset(0, y); }
+
+// The two bits of pixel `position` (0..3, left to right) of a byte.
+int pixelShift(int position) { return 6 - 2 * position; }
+
+// The bits of the pixels `from` to `to` (0..3, both included) of a byte.
+std::uint8_t pixelMask(int from, int to) {
+    return static_cast<std::uint8_t>((0xFF >> (2 * from)) & (0xFF << pixelShift(to)));
+}
+
+// Each bit of a glyph row doubled: a pixel of colour 3 where the bit is set.
+std::uint16_t glyphRowPixels(std::uint8_t bits) {
+    static const std::array<std::uint16_t, 256> table = [] {
+        std::array<std::uint16_t, 256> t{};
+        for (unsigned b = 0; b < 256; ++b) {
+            unsigned v = 0;
+            for (unsigned i = 0; i < 8; ++i)
+                if ((b >> i) & 1U) v |= 3U << (2 * i);
+            t[b] = static_cast<std::uint16_t>(v);
+        }
+        return t;
+    }();
+    return table[bits];
+}
+
+// Sixteen bytes of video memory or of a packed sprite, worked on at once.
+using Bytes16 = std::uint8_t __attribute__((vector_size(16)));
+constexpr std::size_t kChunk = sizeof(Bytes16);
+
+Bytes16 load16(const std::uint8_t* at) {
+    Bytes16 v;
+    std::memcpy(&v, at, sizeof v);
+    return v;
+}
+
+void store16(std::uint8_t* at, Bytes16 v) { std::memcpy(at, &v, sizeof v); }
 
 }  // namespace
 
@@ -82,8 +123,24 @@ void Display::fillBox(int x1, int y1, int x2, int y2, int colour) {
     y1 = std::max(y1, 0);
     x2 = std::min(x2, kWidth - 1);
     y2 = std::min(y2, kHeight - 1);
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) setPixel(x, y, colour);
+    if (x1 > x2 || y1 > y2) return;
+    // A byte at a time: the partial bytes at either end under a mask, the
+    // whole bytes between them at once.
+    const auto pattern = static_cast<std::uint8_t>((colour & 0x03) * 0x55);
+    const int first = x1 >> 2;
+    const int last = x2 >> 2;
+    const std::uint8_t firstMask = first == last ? pixelMask(x1 & 3, x2 & 3) : pixelMask(x1 & 3, 3);
+    const std::uint8_t lastMask = pixelMask(0, x2 & 3);
+    const auto fillByte = [pattern](std::uint8_t& byte, std::uint8_t mask) {
+        byte = static_cast<std::uint8_t>((byte & ~mask) | (pattern & mask));
+    };
+    for (int y = y1; y <= y2; ++y) {
+        std::uint8_t* row = video_.data() + rowStart(y);
+        fillByte(row[first], firstMask);
+        if (first == last) continue;
+        std::memset(row + first + 1, pattern, static_cast<std::size_t>(last - first - 1));
+        fillByte(row[last], lastMask);
+    }
 }
 
 void Display::requireOnScreen(int x1, int y1, int x2, int y2) const {
@@ -100,19 +157,85 @@ Sprite Display::cut(int x1, int y1, int x2, int y2) const {
     sprite.width = x2 - x1 + 1;
     sprite.height = y2 - y1 + 1;
     sprite.pixels.reserve(static_cast<std::size_t>(sprite.width * sprite.height));
-    for (int y = y1; y <= y2; ++y)
-        for (int x = x1; x <= x2; ++x) sprite.pixels.push_back(static_cast<std::uint8_t>(pixel(x, y)));
+    for (int y = y1; y <= y2; ++y) {
+        const std::uint8_t* row = video_.data() + rowStart(y);
+        for (int x = x1; x <= x2; ++x)
+            sprite.pixels.push_back(static_cast<std::uint8_t>((row[x >> 2] >> pixelShift(x & 3)) & 0x03));
+    }
     return sprite;
+}
+
+const Display::PackedSprite& Display::packed(const Sprite& sprite, int alignment) {
+    auto found = packedSprites_.find(&sprite);
+    if (found == packedSprites_.end()) {
+        // Sprites are few (the game keeps its own); this bounds the memory
+        // when many short-lived ones pass through.
+        if (packedSprites_.size() >= kMostPackedSprites) packedSprites_.clear();
+        found = packedSprites_.emplace(&sprite, PackedSprite{}).first;
+    }
+    PackedSprite& p = found->second;
+    if (p.width != sprite.width || p.height != sprite.height || p.pixels != sprite.pixels)
+        p = PackedSprite{sprite.width, sprite.height, sprite.pixels, {}, {}, {}};
+
+    const auto a = static_cast<std::size_t>(alignment);
+    if (p.stride[a] == 0) {
+        const auto bytes = static_cast<std::size_t>((alignment + sprite.width + 3) / 4);
+        const std::size_t stride = (bytes + kChunk - 1) / kChunk * kChunk;
+        p.stride[a] = stride;
+        p.bits[a].assign(stride * static_cast<std::size_t>(sprite.height), 0);
+        p.masks[a].assign(stride * static_cast<std::size_t>(sprite.height), 0);
+        for (int sy = 0; sy < sprite.height; ++sy) {
+            std::uint8_t* bits = p.bits[a].data() + stride * static_cast<std::size_t>(sy);
+            std::uint8_t* masks = p.masks[a].data() + stride * static_cast<std::size_t>(sy);
+            for (int sx = 0; sx < sprite.width; ++sx) {
+                const int at = alignment + sx;
+                const int shift = pixelShift(at & 3);
+                bits[at >> 2] = static_cast<std::uint8_t>(bits[at >> 2] | ((sprite.at(sx, sy) & 0x03) << shift));
+                masks[at >> 2] = static_cast<std::uint8_t>(masks[at >> 2] | (0x03 << shift));
+            }
+        }
+    }
+    return p;
 }
 
 void Display::draw(const Sprite& sprite, int x, int y, DrawAction action) {
     if (sprite.width <= 0 || sprite.height <= 0) illegal("an empty sprite");
+    if (sprite.pixels.size() != static_cast<std::size_t>(sprite.width) * static_cast<std::size_t>(sprite.height))
+        illegal("a sprite of " + std::to_string(sprite.width) + "x" + std::to_string(sprite.height) + " with " +
+                std::to_string(sprite.pixels.size()) + " pixels");
     requireOnScreen(x, y, x + sprite.width - 1, y + sprite.height - 1);
-    for (int sy = 0; sy < sprite.height; ++sy) {
-        for (int sx = 0; sx < sprite.width; ++sx) {
-            const int colour = sprite.at(sx, sy);
-            setPixel(x + sx, y + sy, action == DrawAction::Xor ? pixel(x + sx, y + sy) ^ colour : colour);
+    const PackedSprite& p = packed(sprite, x & 3);
+    const auto a = static_cast<std::size_t>(x & 3);
+    const std::size_t stride = p.stride[a];
+    const std::uint8_t* bits = p.bits[a].data();
+    const std::uint8_t* masks = p.masks[a].data();
+    std::uint8_t* to = video_.data() + rowStart(y) + static_cast<std::size_t>(x >> 2);
+    // Rows alternate between the two halves of video memory.
+    constexpr std::ptrdiff_t kToOddRow = 8192;
+    constexpr std::ptrdiff_t kToEvenRow = kRowBytes - 8192;
+    std::ptrdiff_t step = (y & 1) == 0 ? kToOddRow : kToEvenRow;
+    // Sixteen bytes at a time. A row's padding has no mask and no bits, so
+    // the bytes it reaches past the sprite (at most 15, still inside video
+    // memory: the last row ends 192 bytes before its end) keep what they hold.
+    const auto rows = [&](auto apply) {
+        for (int sy = 0; sy < sprite.height; ++sy) {
+            if (stride == kChunk) {
+                apply(to, bits, masks);
+            } else {
+                for (std::size_t i = 0; i < stride; i += kChunk) apply(to + i, bits + i, masks + i);
+            }
+            bits += stride;
+            masks += stride;
+            to += step;
+            step = kToOddRow + kToEvenRow - step;
         }
+    };
+    if (action == DrawAction::Xor) {
+        rows([](std::uint8_t* at, const std::uint8_t* b, const std::uint8_t*) { store16(at, load16(at) ^ load16(b)); });
+    } else {
+        rows([](std::uint8_t* at, const std::uint8_t* b, const std::uint8_t* m) {
+            store16(at, (load16(at) & ~load16(m)) | load16(b));
+        });
     }
 }
 
@@ -182,9 +305,9 @@ void Display::scrollWindowUp() {
     if (mode_ == DisplayMode::Graphics) {
         // Pixel rows 8..191 move up to 0..183; the cell row 24 (y 184..191) is cleared.
         for (int y = 0; y < (kScrollBottomRow - 1) * 8; ++y)
-            for (int xb = 0; xb < 80; ++xb) video_[videoOffset(xb * 4, y)] = video_[videoOffset(xb * 4, y + 8)];
+            std::memcpy(video_.data() + rowStart(y), video_.data() + rowStart(y + 8), kRowBytes);
         for (int y = (kScrollBottomRow - 1) * 8; y < kScrollBottomRow * 8; ++y)
-            for (int xb = 0; xb < 80; ++xb) video_[videoOffset(xb * 4, y)] = 0;
+            std::memset(video_.data() + rowStart(y), 0, kRowBytes);
         return;
     }
     std::copy(cells_.begin() + 80, cells_.begin() + 80 * kScrollBottomRow, cells_.begin());
@@ -205,14 +328,16 @@ void Display::newLine() {
 void Display::putCharacter(unsigned char c) {
     if (wrapPending_) newLine();
     if (mode_ == DisplayMode::Graphics) {
+        // A cell is two whole bytes a row: colour 3 where the glyph has a
+        // bit, colour 0 elsewhere.
         const GlyphRows& rows = glyph(c);
         const int x0 = (column_ - 1) * 8;
         const int y0 = (row_ - 1) * 8;
         for (int gy = 0; gy < kGlyphHeight; ++gy) {
-            for (int gx = 0; gx < kGlyphWidth; ++gx) {
-                const bool on = ((rows[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1) != 0;
-                setPixel(x0 + gx, y0 + gy, on ? 3 : 0);
-            }
+            const std::uint16_t pixels = glyphRowPixels(rows[static_cast<std::size_t>(gy)]);
+            std::uint8_t* at = video_.data() + videoOffset(x0, y0 + gy);
+            at[0] = static_cast<std::uint8_t>(pixels >> 8);
+            at[1] = static_cast<std::uint8_t>(pixels & 0xFF);
         }
     } else {
         cell(row_, column_) = Cell{static_cast<char>(c), currentAttribute()};
@@ -248,9 +373,13 @@ RgbImage Display::render(Nanos at) const {
 
     if (mode_ == DisplayMode::Graphics) {
         const Palette& palette = graphicsPalette();
-        for (int y = 0; y < kHeight; ++y)
-            for (int x = 0; x < kWidth; ++x)
-                image.pixels[static_cast<std::size_t>(y * kWidth + x)] = palette[static_cast<std::size_t>(pixel(x, y))];
+        std::uint32_t* out = image.pixels.data();
+        for (int y = 0; y < kHeight; ++y) {
+            const std::uint8_t* row = video_.data() + rowStart(y);
+            for (int xb = 0; xb < kRowBytes; ++xb)
+                for (int position = 0; position < 4; ++position)
+                    *out++ = palette[static_cast<std::size_t>((row[xb] >> pixelShift(position)) & 0x03)];
+        }
         return image;
     }
 

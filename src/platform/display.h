@@ -11,6 +11,7 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/time.h"
@@ -94,7 +95,8 @@ public:
 
     // --- Drawing in the graphics mode. Pixels and boxes outside the screen
     // are clipped; a cut or a sprite that does not lie wholly on the screen is
-    // an illegal function call (error 5). Colours are taken modulo 4.
+    // an illegal function call (error 5), and so is a sprite whose pixels do
+    // not fill its width and height. Colours are taken modulo 4.
     void clear();  // in any mode: the graphics screen to colour 0, the text to blanks
     void setPixel(int x, int y, int colour);
     int pixel(int x, int y) const;
@@ -146,11 +148,29 @@ public:
     static bool blinkVisible(Nanos at);
 
 private:
+    // A sprite as video memory holds it, four pixels a byte, for each of the
+    // four places a pixel can have in a byte: so a sprite is drawn a row of
+    // bytes at a time. Made when a sprite is first drawn at that alignment;
+    // it remembers the pixels it was made from and is made anew when the
+    // sprite has changed.
+    struct PackedSprite {
+        int width = 0;
+        int height = 0;
+        std::vector<std::uint8_t> pixels;
+        // Per alignment: each row's colour bits and the mask of the pixels it
+        // covers, `stride` bytes a row (a multiple of 16, the rest zero).
+        std::array<std::vector<std::uint8_t>, 4> bits;
+        std::array<std::vector<std::uint8_t>, 4> masks;
+        std::array<std::size_t, 4> stride{};
+    };
+    static constexpr std::size_t kMostPackedSprites = 512;
+
     struct Cell {
         char character = ' ';
         std::uint8_t attribute = 0x07;
     };
 
+    const PackedSprite& packed(const Sprite& sprite, int alignment);
     void resetText();
     void clearText();
     void putCharacter(unsigned char c);
@@ -175,6 +195,8 @@ private:
     int background_ = 0;
     int border_ = 0;
     bool cursorVisible_ = false;
+
+    std::unordered_map<const Sprite*, PackedSprite> packedSprites_;
 };
 
 }  // namespace glacius::platform

@@ -12,7 +12,7 @@ ScreenshotSchedule::ScreenshotSchedule(std::vector<ScheduledScreenshot> shots) :
                      [](const ScheduledScreenshot& a, const ScheduledScreenshot& b) { return a.at < b.at; });
 }
 
-void ScreenshotSchedule::takeUpTo(Nanos t, const Display* display) {
+void ScreenshotSchedule::takeDue(Nanos t, const Display* display) {
     while (next_ < shots_.size() && shots_[next_].at <= t) {
         const ScheduledScreenshot& shot = shots_[next_++];
         if (display == nullptr) continue;

@@ -26,13 +26,18 @@ public:
     // The screen does not change while time passes inside a wait, so the
     // picture at a shot's own time is the one showing now; only blinking
     // depends on the exact time, and the shot is rendered at it.
-    void takeUpTo(Nanos t, const Display* display);
+    // Inline, as the hosts ask at every operation and a shot is rarely due.
+    void takeUpTo(Nanos t, const Display* display) {
+        if (next_ < shots_.size() && shots_[next_].at <= t) takeDue(t, display);
+    }
 
     // At the end of the run (at `end`): says which screenshots could not be
     // written or were not taken; false if any.
     bool finish(std::ostream& report, Nanos end);
 
 private:
+    void takeDue(Nanos t, const Display* display);
+
     std::vector<ScheduledScreenshot> shots_;
     std::size_t next_ = 0;
     std::vector<std::string> failures_;
