@@ -3,82 +3,44 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstring>
 #include <numbers>
 #include <utility>
+
+#include "platform/band_limited_step.h"
 
 namespace glacius::platform {
 
 namespace {
 
-constexpr int kHalf = static_cast<int>(SpeakerSignal::kLookahead);  // taps each side of an edge
-constexpr int kTaps = 2 * kHalf;
-constexpr int kPhases = 128;  // table rows per sample; between them, linear interpolation
-
-// The band limit: a sinc low-pass at 0.46 of the sample rate (22 kHz) under
-// a Kaiser window of beta 8 (about 80 dB down in the stop band, which begins
-// near 26 kHz: above it nothing can fold back below 20 kHz).
-constexpr double kCutoff = 0.46;
-constexpr double kBeta = 8.0;
+namespace step = band_limited_step;
+static_assert(step::kHalf == SpeakerSignal::kLookahead);
 
 // The high-pass of the DC blocker: a pole at 2 Hz.
 const double kDcPole = 1.0 - 2.0 * std::numbers::pi * 2.0 / kSampleRate;
 
-double besselI0(double x) {
-    double sum = 1.0;
-    double term = 1.0;
-    for (int k = 1; k < 40; ++k) {
-        term *= (x / (2.0 * k)) * (x / (2.0 * k));
-        sum += term;
+// Adds an edge of height `delta` that lies `before` samples (0..1) before
+// the sample at `at`: the correction covers kHalf samples either side. No
+// call inside, so the loops that use it keep their state in registers.
+[[gnu::always_inline]] inline void addBandLimitedStep(float* at, const step::Row* rows, const step::Row* rises,
+                                                      float delta, double before) {
+    const double row = before * step::kPhases;
+    const int p = std::clamp(static_cast<int>(row), 0, step::kPhases - 1);
+    const auto w = static_cast<float>(row - p);
+    const float* const a = rows[p].data();
+    const float* const rise = rises[p].data();
+    float* const first = at - step::kHalf;
+    // Four taps at a time; each lane rounds as the same sum of floats would.
+    using Floats4 = float __attribute__((vector_size(16)));
+    const auto load = [](const float* from) {
+        Floats4 v;
+        std::memcpy(&v, from, sizeof v);
+        return v;
+    };
+    for (std::size_t j = 0; j < static_cast<std::size_t>(step::kTaps); j += 4) {
+        const Floats4 sum = load(first + j) + delta * (load(a + j) + w * load(rise + j));
+        std::memcpy(first + j, &sum, sizeof sum);
     }
-    return sum;
-}
-
-double kernel(double x) {
-    const double r = x / kHalf;
-    if (r <= -1.0 || r >= 1.0) return 0.0;
-    const double window = besselI0(kBeta * std::sqrt(1.0 - r * r)) / besselI0(kBeta);
-    const double a = 2.0 * kCutoff * x;
-    const double sinc = a == 0.0 ? 1.0 : std::sin(std::numbers::pi * a) / (std::numbers::pi * a);
-    return 2.0 * kCutoff * sinc * window;
-}
-
-// For an edge that lies `d` (0..1) samples before the sample the generator
-// has just made, row [d * kPhases] holds, for the kTaps samples from kHalf
-// before that sample on, the band-limited step minus the plain step.
-struct StepTable {
-    std::array<std::array<float, kTaps>, kPhases + 1> rows{};
-
-    StepTable() {
-        // The running integral of the kernel from -kHalf, on a grid of
-        // kPhases points a sample, by Simpson's rule on each grid step.
-        constexpr int kPoints = kTaps * kPhases + 1;
-        std::vector<double> integral(kPoints, 0.0);
-        const double h = 1.0 / kPhases;
-        for (int i = 1; i < kPoints; ++i) {
-            const double x0 = -kHalf + (i - 1) * h;
-            integral[static_cast<std::size_t>(i)] =
-                integral[static_cast<std::size_t>(i - 1)] +
-                h / 6.0 * (kernel(x0) + 4.0 * kernel(x0 + h / 2.0) + kernel(x0 + h));
-        }
-        const double total = integral.back();
-        for (int p = 0; p <= kPhases; ++p) {
-            for (int j = 0; j < kTaps; ++j) {
-                // x = (j - kHalf) + d: where sample j lies from the edge.
-                const int index = j * kPhases + p;
-                // The plain step goes by the tap, not by x: for d in [0, 1) sample j
-                // lies after the edge exactly when j >= kHalf, and keeping to that at
-                // d = 1 too leaves no jump between neighbouring rows.
-                const double step = j >= kHalf ? 1.0 : 0.0;
-                const double value = index < kPoints ? integral[static_cast<std::size_t>(index)] / total : 1.0;
-                rows[static_cast<std::size_t>(p)][static_cast<std::size_t>(j)] = static_cast<float>(value - step);
-            }
-        }
-    }
-};
-
-const StepTable& stepTable() {
-    static const StepTable table;
-    return table;
 }
 
 float fadeGain(int envelope) {
@@ -94,8 +56,7 @@ float fadeGain(int envelope) {
 
 }  // namespace
 
-SpeakerSignal::SpeakerSignal() {
-    (void)stepTable();
+SpeakerSignal::SpeakerSignal() : rows_(step::rows()), rises_(step::rises()) {
     incoming_.reserve(64);
     taken_.reserve(64);
 }
@@ -157,17 +118,156 @@ void SpeakerSignal::skip(Samples count) {
 void SpeakerSignal::generate(float* out, std::size_t count, bool advanceTimeline) {
     takeCommands();
     if (!started_) begin();
-    for (std::size_t i = 0; i < count; ++i) {
-        step(advanceTimeline);
-        // The sample kLookahead behind the generator is complete now.
-        const std::size_t at = (ring_ - static_cast<std::size_t>(kLookahead) - 1) & (kRingSize - 1);
-        const double x = static_cast<double>(sum_[at] * gain_[at] * kLevel);
-        sum_[at] = 0.0F;
-        gain_[at] = 0.0F;
-        dcOut_ = x - dcIn_ + kDcPole * dcOut_;
-        dcIn_ = x;
-        out[i] = static_cast<float>(dcOut_);
+    std::size_t done = 0;
+    while (done < count) {
+        if (slot_ + kHalfTaps >= kBufferSize) shiftBuffers();
+        // Steps that fit before the buffers must move on.
+        const std::size_t room = kBufferSize - kHalfTaps - slot_;
+        const std::size_t most = std::min(count - done, room);
+        const Steady steady = steadyRun(most, advanceTimeline);
+        if (steady.length == 0) {
+            step(advanceTimeline);
+            out[done++] = output();
+        } else if (steady.sounding) {
+            renderTone(out + done, steady.length, advanceTimeline);
+            done += steady.length;
+        } else {
+            renderSilence(out + done, steady.length, advanceTimeline);
+            done += steady.length;
+        }
     }
+}
+
+SpeakerSignal::Steady SpeakerSignal::steadyRun(std::size_t most, bool advanceTimeline) {
+    const Samples m = generated_;
+    while (!spans_.empty() && spans_.front().end <= m) spans_.pop_front();
+    const bool sounding = !spans_.empty() && spans_.front().start <= m;
+    // While the timeline stands still nothing changes; else the run ends
+    // where the tone ends or the next one begins.
+    const auto until = [&](Samples at) {
+        return advanceTimeline ? std::min(most, static_cast<std::size_t>(at - m)) : most;
+    };
+    if (sounding && running_ && envelope_ == kRamp && increment_ == spans_.front().frequency / kSampleRate)
+        return {until(spans_.front().end), true};
+    if (!sounding && !running_ && envelope_ == 0) return {spans_.empty() ? most : until(spans_.front().start), false};
+    return {0, false};
+}
+
+float SpeakerSignal::output() {
+    // The sample kLookahead behind the generator is complete now.
+    const std::size_t at = slot_ - static_cast<std::size_t>(kLookahead) - 1;
+    const double x = static_cast<double>(sum_[at] * gain_[at] * kLevel);
+    dcOut_ = x - dcIn_ + kDcPole * dcOut_;
+    dcIn_ = x;
+    return static_cast<float>(dcOut_);
+}
+
+// A tone that sounds in full, with no change due: the square moves on and
+// its edges are placed; as step() does it, sample by sample, in one loop.
+void SpeakerSignal::renderTone(float* out, std::size_t count, bool advanceTimeline) {
+    float* const sum = sum_.data();
+    float* const gain = gain_.data();
+    const step::Row* const rows = rows_;
+    const step::Row* const rises = rises_;
+    const float full = fadeGain(kRamp);
+    const double increment = increment_;
+    double phase = phase_;
+    float level = level_;
+    double edge = level > 0.0F ? 0.5 : 1.0;
+    double dcIn = dcIn_;
+    double dcOut = dcOut_;
+    std::size_t slot = slot_;
+    const auto emit = [&](std::size_t i) {
+        sum[slot] += level;
+        gain[slot] = full;
+        ++slot;
+        const std::size_t at = slot - static_cast<std::size_t>(kLookahead) - 1;
+        const double x = static_cast<double>(sum[at] * gain[at] * kLevel);
+        dcOut = x - dcIn + kDcPole * dcOut;
+        dcIn = x;
+        out[i] = static_cast<float>(dcOut);
+    };
+    std::size_t i = 0;
+    while (i < count) {
+        // The samples before the next edge, in a loop of their own, so that
+        // the blocker's state stays in registers.
+        for (; i < count; ++i) {
+            const double p = phase + increment;
+            if (p >= edge) break;
+            phase = p;
+            emit(i);
+        }
+        if (i == count) break;
+        // A sample with one edge or more.
+        double p = phase + increment;
+        for (;;) {
+            if (p < edge) break;
+            level = -level;
+            addBandLimitedStep(sum + slot, rows, rises, 2.0F * level, (p - edge) / increment);
+            if (edge == 1.0) p -= 1.0;
+            edge = level > 0.0F ? 0.5 : 1.0;
+        }
+        phase = p;
+        emit(i++);
+    }
+    phase_ = phase;
+    level_ = level;
+    dcIn_ = dcIn;
+    dcOut_ = dcOut;
+    slot_ = slot;
+    if (advanceTimeline) generated_ += static_cast<Samples>(count);
+}
+
+// Silence with no fade left: nothing moves but the DC blocker. Where its
+// input is zero and was zero (a sample of no gain), the blocker only
+// decays: the difference of the two zeros adds nothing to a decay that is
+// not zero itself, so the decay alone is the same value, one multiply a
+// sample instead of a multiply and an add.
+void SpeakerSignal::renderSilence(float* out, std::size_t count, bool advanceTimeline) {
+    const float* const sum = sum_.data();
+    float* const gain = gain_.data();
+    const float none = fadeGain(0);
+    double dcIn = dcIn_;
+    double dcOut = dcOut_;
+    std::size_t slot = slot_;
+    // The sample the output takes after the generator has made `slot`.
+    constexpr std::size_t kBehind = static_cast<std::size_t>(kLookahead);
+    std::size_t i = 0;
+    while (i < count) {
+        while (i < count) {
+            const std::size_t at = slot - kBehind;
+            if (gain[at] != 0.0F || dcIn != 0.0) break;
+            const double decayed = kDcPole * dcOut;
+            if (decayed == 0.0) break;
+            gain[slot] = none;
+            ++slot;
+            dcOut = decayed;
+            dcIn = static_cast<double>(sum[at] * gain[at] * kLevel);  // a zero, with the sign of the sum
+            out[i++] = static_cast<float>(dcOut);
+        }
+        if (i == count) break;
+        gain[slot] = none;
+        ++slot;
+        const std::size_t at = slot - kBehind - 1;
+        const double x = static_cast<double>(sum[at] * gain[at] * kLevel);
+        dcOut = x - dcIn + kDcPole * dcOut;
+        dcIn = x;
+        out[i++] = static_cast<float>(dcOut);
+    }
+    dcIn_ = dcIn;
+    dcOut_ = dcOut;
+    slot_ = slot;
+    if (advanceTimeline) generated_ += static_cast<Samples>(count);
+}
+
+void SpeakerSignal::shiftBuffers() {
+    // What the generator still adds to or has yet to output moves to the
+    // front; the samples already output are cleared for reuse.
+    const std::size_t from = slot_ - kHalfTaps;
+    std::memmove(sum_.data(), sum_.data() + from, 2 * kHalfTaps * sizeof(float));
+    std::memmove(gain_.data(), gain_.data() + from, 2 * kHalfTaps * sizeof(float));
+    std::fill(sum_.begin() + 2 * kHalfTaps, sum_.end(), 0.0F);
+    slot_ = kHalfTaps;
 }
 
 void SpeakerSignal::step(bool advanceTimeline) {
@@ -183,7 +283,7 @@ void SpeakerSignal::step(bool advanceTimeline) {
             const double edge = level_ > 0.0F ? 0.5 : 1.0;
             if (p < edge) break;
             level_ = -level_;
-            addStep(2.0F * level_, (p - edge) / increment_);
+            addStep(slot_, 2.0F * level_, (p - edge) / increment_);
             if (edge == 1.0) p -= 1.0;
         }
         phase_ = p;
@@ -205,26 +305,14 @@ void SpeakerSignal::step(bool advanceTimeline) {
         running_ = false;
     }
 
-    const std::size_t at = ring_ & (kRingSize - 1);
-    sum_[at] += running_ ? level_ : 0.0F;
-    gain_[at] = fadeGain(envelope_);
-    ++ring_;
+    sum_[slot_] += running_ ? level_ : 0.0F;
+    gain_[slot_] = fadeGain(envelope_);
+    ++slot_;
     if (advanceTimeline) ++generated_;
 }
 
-void SpeakerSignal::addStep(float delta, double before) {
-    // The edge lies `before` samples (0..1) before the sample being made,
-    // which sits at ring_; the correction covers kHalf samples either side.
-    const double row = before * kPhases;
-    const int p = std::clamp(static_cast<int>(row), 0, kPhases - 1);
-    const auto w = static_cast<float>(row - p);
-    const auto& a = stepTable().rows[static_cast<std::size_t>(p)];
-    const auto& b = stepTable().rows[static_cast<std::size_t>(p + 1)];
-    const std::size_t first = ring_ - static_cast<std::size_t>(kHalf);
-    for (std::size_t j = 0; j < static_cast<std::size_t>(kTaps); ++j) {
-        const float r = a[j] + w * (b[j] - a[j]);
-        sum_[(first + j) & (kRingSize - 1)] += delta * r;
-    }
+void SpeakerSignal::addStep(std::size_t slot, float delta, double before) {
+    addBandLimitedStep(sum_.data() + slot, rows_, rises_, delta, before);
 }
 
 }  // namespace glacius::platform

@@ -19,12 +19,14 @@
 // short mutex that hands over the new commands; rendering runs without it.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <deque>
 #include <mutex>
 #include <span>
 #include <vector>
 
+#include "platform/band_limited_step.h"
 #include "platform/speaker.h"
 
 namespace glacius::platform {
@@ -79,14 +81,29 @@ private:
         Span span;  // the span to add, or span.start = where to stop
     };
 
+    // A run of samples in which nothing changes but the square's phase: a
+    // tone in full, or silence after its fade. Length 0: none starts here.
+    struct Steady {
+        std::size_t length = 0;
+        bool sounding = false;
+    };
+
     void takeCommands();
     void begin();
     void generate(float* out, std::size_t count, bool advanceTimeline);
+    Steady steadyRun(std::size_t most, bool advanceTimeline);
+    void renderTone(float* out, std::size_t count, bool advanceTimeline);
+    void renderSilence(float* out, std::size_t count, bool advanceTimeline);
     void step(bool advanceTimeline);
-    void addStep(float delta, double before);
+    float output();
+    void addStep(std::size_t slot, float delta, double before);
+    void shiftBuffers();
 
     std::mutex mutex_;
     std::vector<Command> incoming_;  // guarded by mutex_
+
+    const band_limited_step::Row* rows_;
+    const band_limited_step::Row* rises_;
 
     // Everything below belongs to the rendering thread.
     std::vector<Command> taken_;
@@ -94,17 +111,24 @@ private:
     bool started_ = false;
     Samples start_ = 0;
     Samples generated_ = 0;  // the next timeline sample the generator works on
-    std::size_t ring_ = 0;   // the generator's index into the rings
-    static constexpr std::size_t kRingSize = 64;
-    float sum_[kRingSize] = {};   // square plus band-limiting corrections
-    float gain_[kRingSize] = {};  // the fade, per sample
-    double phase_ = 0.0;          // 0..1, high in the first half
-    double increment_ = 0.0;      // phase per sample
-    float level_ = 1.0F;          // +1 or -1
-    bool running_ = false;        // the square moves
-    int envelope_ = 0;            // 0..kRamp
-    double dcIn_ = 0.0;           // the DC blocker's last input and output
+    // Per sample, from the generator on: the square plus its band-limiting
+    // corrections, and the fade. The generator makes slot_; the corrections
+    // reach kHalfTaps either side of it; the output is kLookahead + 1 behind.
+    static constexpr std::size_t kHalfTaps = static_cast<std::size_t>(kLookahead);
+    static constexpr std::size_t kBufferSize = 4096;
+    std::size_t slot_ = kHalfTaps;
+    std::array<float, kBufferSize> sum_{};
+    std::array<float, kBufferSize> gain_{};
+    // The DC blocker's last output and input. Not side by side: the compiler
+    // would keep the two in one vector register, on the blocker's critical
+    // path, in the loops that render.
     double dcOut_ = 0.0;
+    double phase_ = 0.0;      // 0..1, high in the first half
+    double increment_ = 0.0;  // phase per sample
+    double dcIn_ = 0.0;
+    float level_ = 1.0F;    // +1 or -1
+    bool running_ = false;  // the square moves
+    int envelope_ = 0;      // 0..kRamp
 };
 
 }  // namespace glacius::platform

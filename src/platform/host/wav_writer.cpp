@@ -6,10 +6,15 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace glacius::platform {
 
@@ -41,7 +46,40 @@ std::array<unsigned char, kHeaderBytes> header(std::uint32_t dataBytes) {
     return h;
 }
 
+// The sample is the signal times 32767, clipped there; rounded as lround
+// does: truncated, then one further from zero where the part cut off, which
+// is exact in a float, is a half or more.
+std::int16_t pcmSample(float x) {
+    const float y = std::clamp(x * 32767.0F, -32767.0F, 32767.0F);
+    const auto whole = static_cast<int>(y);
+    const float cut = y - static_cast<float>(whole);
+    return static_cast<std::int16_t>(whole + (cut >= 0.5F ? 1 : 0) - (cut <= -0.5F ? 1 : 0));
+}
+
 }  // namespace
+
+void WavWriter::toPcm(const float* in, std::int16_t* out, std::size_t n) {
+    std::size_t i = 0;
+#if defined(__SSE2__)
+    // Eight at a time, lane by lane the same as pcmSample.
+    const __m128 top = _mm_set1_ps(32767.0F);
+    const __m128 bottom = _mm_set1_ps(-32767.0F);
+    const __m128 half = _mm_set1_ps(0.5F);
+    const __m128 minusHalf = _mm_set1_ps(-0.5F);
+    const auto four = [&](const float* from) {
+        const __m128 y = _mm_min_ps(_mm_max_ps(_mm_mul_ps(_mm_loadu_ps(from), top), bottom), top);
+        const __m128i whole = _mm_cvttps_epi32(y);
+        const __m128 cut = _mm_sub_ps(y, _mm_cvtepi32_ps(whole));
+        // A true comparison is -1 in its lane.
+        const __m128i up = _mm_castps_si128(_mm_cmpge_ps(cut, half));
+        const __m128i down = _mm_castps_si128(_mm_cmple_ps(cut, minusHalf));
+        return _mm_add_epi32(_mm_sub_epi32(whole, up), down);
+    };
+    for (; i + 8 <= n; i += 8)
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_packs_epi32(four(in + i), four(in + i + 4)));
+#endif
+    for (; i < n; ++i) out[i] = pcmSample(in[i]);
+}
 
 WavWriter::WavWriter(const std::filesystem::path& path, Samples most) : path_(path), most_(most) {
     const auto refuse = [&](const std::string& reason) {
@@ -97,26 +135,35 @@ void WavWriter::renderUpTo(Samples end) {
         end = most_;
     }
     std::array<float, 4096> block;
-    std::array<unsigned char, 4096 * kBytesPerSample> pcm;
     while (written_ < end) {
-        const auto n = static_cast<std::size_t>(std::min<Samples>(end - written_, block.size()));
+        const std::size_t room = pending_.size() - pendingCount_;
+        const auto n = std::min(static_cast<std::size_t>(end - written_), std::min(block.size(), room));
         signal_.render(std::span(block.data(), n));
-        for (std::size_t i = 0; i < n; ++i) {
-            const float x = std::clamp(block[i], -1.0F, 1.0F) * 32767.0F;
-            const auto value = static_cast<std::uint16_t>(static_cast<std::int16_t>(std::lround(x)));
-            putLe(pcm.data() + i * kBytesPerSample, value, kBytesPerSample);
-        }
-        if (std::fwrite(pcm.data(), kBytesPerSample, n, file_) != n) {
-            fail(std::strerror(errno));
-            return;
-        }
+        toPcm(block.data(), pending_.data() + pendingCount_, n);
+        pendingCount_ += n;
         written_ += static_cast<Samples>(n);
+        if (pendingCount_ == pending_.size()) flush();
     }
+}
+
+void WavWriter::flush() {
+    if (pendingCount_ == 0 || !error_.empty()) return;
+    // The file is little-endian.
+    if constexpr (std::endian::native != std::endian::little) {
+        for (std::size_t i = 0; i < pendingCount_; ++i) {
+            const auto v = static_cast<std::uint16_t>(pending_[i]);
+            pending_[i] = static_cast<std::int16_t>(static_cast<std::uint16_t>((v >> 8) | (v << 8)));
+        }
+    }
+    if (std::fwrite(pending_.data(), kBytesPerSample, pendingCount_, file_) != pendingCount_)
+        fail(std::strerror(errno));
+    pendingCount_ = 0;
 }
 
 void WavWriter::finish(Samples end) {
     if (file_ == nullptr) return;
     renderUpTo(end + kTail);
+    flush();
     if (error_.empty()) {
         const auto h = header(static_cast<std::uint32_t>(written_ * kBytesPerSample));
         if (std::fseek(file_, 0, SEEK_SET) != 0 || std::fwrite(h.data(), 1, h.size(), file_) != h.size() ||

@@ -7,10 +7,13 @@
 // that much and says so as a failure.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 #include "platform/speaker.h"
 #include "platform/speaker_signal.h"
@@ -50,8 +53,13 @@ public:
 
     Samples samplesWritten() const { return written_; }
 
+    // Signal values (-1..1, beyond it clipped) as 16-bit samples, rounded
+    // half away from zero: n of them from `in` to `out`.
+    static void toPcm(const float* in, std::int16_t* out, std::size_t n);
+
 private:
     void renderUpTo(Samples end);
+    void flush();
     void fail(const std::string& reason);
 
     void discard();
@@ -63,6 +71,10 @@ private:
     bool full_ = false;
     SpeakerSignal signal_;
     Samples written_ = 0;
+    // Samples made but not yet written: few and large writes, as a fast run
+    // writes hundreds of megabytes a second.
+    std::vector<std::int16_t> pending_ = std::vector<std::int16_t>(std::size_t{1} << 16);
+    std::size_t pendingCount_ = 0;
     std::string error_;
 };
 
