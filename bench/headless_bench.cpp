@@ -54,9 +54,15 @@ double timeRun(const std::string& keys, int until, const std::filesystem::path& 
 void measure(const char* what, const std::string& keys, int from, int to, const std::filesystem::path& wav,
              double goal) {
     std::vector<double> speeds;
+    // A new WAV file each run, as a user's run makes one: removing the last
+    // one is not part of the run.
+    const auto timeFresh = [&](int until) {
+        if (!wav.empty()) std::filesystem::remove(wav);
+        return timeRun(keys, until, wav);
+    };
     for (int i = 0; i < 5; ++i) {
-        const double shortRun = timeRun(keys, from, wav);
-        const double longRun = timeRun(keys, to, wav);
+        const double shortRun = timeFresh(from);
+        const double longRun = timeFresh(to);
         speeds.push_back(static_cast<double>(to - from) / std::max(longRun - shortRun, 1e-9));
     }
     std::sort(speeds.begin(), speeds.end());

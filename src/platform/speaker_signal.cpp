@@ -218,45 +218,48 @@ void SpeakerSignal::renderTone(float* out, std::size_t count, bool advanceTimeli
     if (advanceTimeline) generated_ += static_cast<Samples>(count);
 }
 
-// Silence with no fade left: nothing moves but the DC blocker. Where its
-// input is zero and was zero (a sample of no gain), the blocker only
-// decays: the difference of the two zeros adds nothing to a decay that is
-// not zero itself, so the decay alone is the same value, one multiply a
-// sample instead of a multiply and an add.
+// Silence with no fade left: nothing moves but the DC blocker. Once the
+// samples still fading have been output, and one more (the blocker's input
+// is then zero and was zero), the blocker only decays: the difference of two
+// zeros adds nothing to a decay that is not zero itself, so the decay alone
+// gives the same value, a multiply a sample instead of a multiply and an add.
 void SpeakerSignal::renderSilence(float* out, std::size_t count, bool advanceTimeline) {
     const float* const sum = sum_.data();
-    float* const gain = gain_.data();
-    const float none = fadeGain(0);
+    const float* const gain = gain_.data();
+    std::fill_n(gain_.begin() + static_cast<std::ptrdiff_t>(slot_), count, fadeGain(0));
+    // The output is kLookahead + 1 behind the slot the generator makes; the
+    // slots before slot_ were made before this run, and may still fade.
+    constexpr std::size_t kBehind = static_cast<std::size_t>(kLookahead) + 1;
+    const std::size_t first = slot_ + 1 - kBehind;  // output i takes slot first + i
+    std::size_t fading = 0;                         // outputs up to the last with a gain
+    for (std::size_t k = 0; k + 1 < kBehind; ++k)
+        if (gain[first + k] != 0.0F) fading = k + 1;
     double dcIn = dcIn_;
     double dcOut = dcOut_;
-    std::size_t slot = slot_;
-    // The sample the output takes after the generator has made `slot`.
-    constexpr std::size_t kBehind = static_cast<std::size_t>(kLookahead);
-    std::size_t i = 0;
-    while (i < count) {
-        while (i < count) {
-            const std::size_t at = slot - kBehind;
-            if (gain[at] != 0.0F || dcIn != 0.0) break;
-            const double decayed = kDcPole * dcOut;
-            if (decayed == 0.0) break;
-            gain[slot] = none;
-            ++slot;
-            dcOut = decayed;
-            dcIn = static_cast<double>(sum[at] * gain[at] * kLevel);  // a zero, with the sign of the sum
-            out[i++] = static_cast<float>(dcOut);
-        }
-        if (i == count) break;
-        gain[slot] = none;
-        ++slot;
-        const std::size_t at = slot - kBehind - 1;
-        const double x = static_cast<double>(sum[at] * gain[at] * kLevel);
+    const auto blocker = [&](std::size_t i) {
+        const double x = static_cast<double>(sum[first + i] * gain[first + i] * kLevel);
         dcOut = x - dcIn + kDcPole * dcOut;
         dcIn = x;
-        out[i++] = static_cast<float>(dcOut);
+        out[i] = static_cast<float>(dcOut);
+    };
+    std::size_t i = 0;
+    // The fading samples, and one with the last of them as its input.
+    for (const std::size_t end = std::min(count, fading + 1); i < end; ++i) blocker(i);
+    if (i < count && dcIn == 0.0) {
+        const std::size_t from = i;
+        for (; i < count; ++i) {
+            const double decayed = kDcPole * dcOut;
+            if (decayed == 0.0) break;
+            dcOut = decayed;
+            out[i] = static_cast<float>(decayed);
+        }
+        // The input was zero throughout; only its sign is left to keep.
+        if (i > from) dcIn = static_cast<double>(sum[first + i - 1] * gain[first + i - 1] * kLevel);
     }
+    for (; i < count; ++i) blocker(i);
     dcIn_ = dcIn;
     dcOut_ = dcOut;
-    slot_ = slot;
+    slot_ += count;
     if (advanceTimeline) generated_ += static_cast<Samples>(count);
 }
 
