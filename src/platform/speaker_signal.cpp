@@ -43,7 +43,8 @@ const double kDcPole = 1.0 - 2.0 * std::numbers::pi * 2.0 / kSampleRate;
     }
 }
 
-float fadeGain(int envelope) {
+// The fade's gain for each envelope value 0..kRamp.
+const float* fadeGains() {
     static const std::array<float, SpeakerSignal::kRamp + 1> gains = [] {
         std::array<float, SpeakerSignal::kRamp + 1> g{};
         for (int i = 0; i <= SpeakerSignal::kRamp; ++i)
@@ -51,8 +52,10 @@ float fadeGain(int envelope) {
                 static_cast<float>(0.5 - 0.5 * std::cos(std::numbers::pi * i / SpeakerSignal::kRamp));
         return g;
     }();
-    return gains[static_cast<std::size_t>(envelope)];
+    return gains.data();
 }
+
+float fadeGain(int envelope) { return fadeGains()[envelope]; }
 
 }  // namespace
 
@@ -128,8 +131,14 @@ void SpeakerSignal::generate(float* out, std::size_t count, bool advanceTimeline
         if (steady.length == 0) {
             step(advanceTimeline);
             out[done++] = output();
-        } else if (steady.sounding) {
-            renderTone(out + done, steady.length, advanceTimeline);
+        } else if (steady.fade == Fade::Full) {
+            renderTone<Fade::Full>(out + done, steady.length, advanceTimeline);
+            done += steady.length;
+        } else if (steady.fade == Fade::In) {
+            renderTone<Fade::In>(out + done, steady.length, advanceTimeline);
+            done += steady.length;
+        } else if (steady.fade == Fade::Out) {
+            renderTone<Fade::Out>(out + done, steady.length, advanceTimeline);
             done += steady.length;
         } else {
             renderSilence(out + done, steady.length, advanceTimeline);
@@ -147,10 +156,15 @@ SpeakerSignal::Steady SpeakerSignal::steadyRun(std::size_t most, bool advanceTim
     const auto until = [&](Samples at) {
         return advanceTimeline ? std::min(most, static_cast<std::size_t>(at - m)) : most;
     };
-    if (sounding && running_ && envelope_ == kRamp && increment_ == spans_.front().frequency / kSampleRate)
-        return {until(spans_.front().end), true};
-    if (!sounding && !running_ && envelope_ == 0) return {spans_.empty() ? most : until(spans_.front().start), false};
-    return {0, false};
+    if (sounding && running_ && increment_ == spans_.front().frequency / kSampleRate)
+        return {until(spans_.front().end), envelope_ == kRamp ? Fade::Full : Fade::In};
+    // A fade out lasts until its last step, after which the square stops.
+    if (!sounding && envelope_ > 0) {
+        const std::size_t length = std::min(static_cast<std::size_t>(envelope_), most);
+        return {spans_.empty() ? length : std::min(length, until(spans_.front().start)), Fade::Out};
+    }
+    if (!sounding && !running_) return {spans_.empty() ? most : until(spans_.front().start), Fade::None};
+    return {0, Fade::None};
 }
 
 float SpeakerSignal::output() {
@@ -162,14 +176,17 @@ float SpeakerSignal::output() {
     return static_cast<float>(dcOut_);
 }
 
-// A tone that sounds in full, with no change due: the square moves on and
-// its edges are placed; as step() does it, sample by sample, in one loop.
+// A tone with no change due but its fade: the square moves on and its edges
+// are placed; as step() does it, sample by sample, in one loop.
+template <SpeakerSignal::Fade kFade>
 void SpeakerSignal::renderTone(float* out, std::size_t count, bool advanceTimeline) {
     float* const sum = sum_.data();
     float* const gain = gain_.data();
     const step::Row* const rows = rows_;
     const step::Row* const rises = rises_;
-    const float full = fadeGain(kRamp);
+    const float* const gains = fadeGains();
+    const float full = gains[kRamp];
+    int envelope = envelope_;
     const double increment = increment_;
     double phase = phase_;
     float level = level_;
@@ -179,7 +196,14 @@ void SpeakerSignal::renderTone(float* out, std::size_t count, bool advanceTimeli
     std::size_t slot = slot_;
     const auto emit = [&](std::size_t i) {
         sum[slot] += level;
-        gain[slot] = full;
+        if constexpr (kFade == Fade::In) {
+            envelope = std::min(envelope + 1, kRamp);
+            gain[slot] = gains[envelope];
+        } else if constexpr (kFade == Fade::Out) {
+            gain[slot] = gains[--envelope];
+        } else {
+            gain[slot] = full;
+        }
         ++slot;
         const std::size_t at = slot - static_cast<std::size_t>(kLookahead) - 1;
         const double x = static_cast<double>(sum[at] * gain[at] * kLevel);
@@ -212,6 +236,7 @@ void SpeakerSignal::renderTone(float* out, std::size_t count, bool advanceTimeli
     }
     phase_ = phase;
     level_ = level;
+    envelope_ = envelope;
     dcIn_ = dcIn;
     dcOut_ = dcOut;
     slot_ = slot;

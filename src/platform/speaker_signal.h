@@ -81,17 +81,20 @@ private:
         Span span;  // the span to add, or span.start = where to stop
     };
 
-    // A run of samples in which nothing changes but the square's phase: a
-    // tone in full, or silence after its fade. Length 0: none starts here.
+    // A run of samples in which nothing changes but the square's phase and
+    // the fade: a tone fading in, in full or fading out, or silence after
+    // its fade. Length 0: none starts here.
+    enum class Fade { None, In, Full, Out };
     struct Steady {
         std::size_t length = 0;
-        bool sounding = false;
+        Fade fade = Fade::None;  // None: silence
     };
 
     void takeCommands();
     void begin();
     void generate(float* out, std::size_t count, bool advanceTimeline);
     Steady steadyRun(std::size_t most, bool advanceTimeline);
+    template <Fade kFade>
     void renderTone(float* out, std::size_t count, bool advanceTimeline);
     void renderSilence(float* out, std::size_t count, bool advanceTimeline);
     void step(bool advanceTimeline);
