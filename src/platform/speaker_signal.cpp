@@ -156,8 +156,10 @@ SpeakerSignal::Steady SpeakerSignal::steadyRun(std::size_t most, bool advanceTim
     const auto until = [&](Samples at) {
         return advanceTimeline ? std::min(most, static_cast<std::size_t>(at - m)) : most;
     };
-    if (sounding && running_ && increment_ == spans_.front().frequency / kSampleRate)
-        return {until(spans_.front().end), envelope_ == kRamp ? Fade::Full : Fade::In};
+    if (sounding && running_ && increment_ == spans_.front().frequency / kSampleRate) {
+        if (envelope_ == kRamp) return {until(spans_.front().end), Fade::Full};
+        return {std::min(until(spans_.front().end), static_cast<std::size_t>(kRamp - envelope_)), Fade::In};
+    }
     // A fade out lasts until its last step, after which the square stops.
     if (!sounding && envelope_ > 0) {
         const std::size_t length = std::min(static_cast<std::size_t>(envelope_), most);
