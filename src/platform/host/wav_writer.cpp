@@ -143,11 +143,15 @@ void WavWriter::renderUpTo(Samples end) {
         pendingCount_ += n;
         written_ += static_cast<Samples>(n);
         if (pendingCount_ == pending_.size()) flush();
+        if (!error_.empty()) return;
     }
 }
 
 void WavWriter::flush() {
-    if (pendingCount_ == 0 || !error_.empty()) return;
+    if (pendingCount_ == 0 || !error_.empty()) {
+        pendingCount_ = 0;
+        return;
+    }
     // The file is little-endian.
     if constexpr (std::endian::native != std::endian::little) {
         for (std::size_t i = 0; i < pendingCount_; ++i) {
