@@ -1,6 +1,7 @@
 // How fast the headless host runs the game itself, as `glacius --headless`
 // does: virtual seconds per real second on the machine screen waiting for a
-// coin, and on the title with its tune written to a WAV file (--audio-out).
+// coin, and on the title with its tune written to a WAV file (--audio-out),
+// on the disk of the temporary directory and in memory.
 // Each figure is the time of a long run less the time of a short one with
 // the same keys, so start-up and the intro do not count; the median of five.
 // Prints figures; asserts nothing.
@@ -10,6 +11,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include "platform/files.h"
@@ -75,9 +77,17 @@ void measure(const char* what, const std::string& keys, int from, int to, const 
 int main() {
     // Skip the intro, start a game: the machine then waits for a coin.
     measure("the machine waiting for a coin", "1.5 Space\n4 Enter\n", 10, 2010, {}, 40000);
-    // Skip the intro: the title plays its tune for ever.
+    // Skip the intro: the title plays its tune for ever. The WAV file is
+    // synced to the disk when the run ends, so the disk's own speed counts;
+    // in memory (tmpfs) the figure is the game's and the renderer's alone.
     const std::filesystem::path wav = std::filesystem::temp_directory_path() / "glacius_headless_bench.wav";
     measure("the title with --audio-out", "1.5 Space\n", 10, 310, wav, 5000);
     std::filesystem::remove(wav);
+    std::error_code ec;
+    if (std::filesystem::is_directory("/dev/shm", ec)) {
+        const std::filesystem::path inMemory = "/dev/shm/glacius_headless_bench.wav";
+        measure("the title with --audio-out to /dev/shm", "1.5 Space\n", 10, 310, inMemory, 5000);
+        std::filesystem::remove(inMemory);
+    }
     return 0;
 }
