@@ -8,8 +8,11 @@
 #include <functional>
 #include <map>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "platform/failure.h"
+#include "platform/host/raster_frames.h"
 #include "platform/host/web/browser_keys.h"
 #include "platform/host/web/web_audio.h"
 #include "platform/host/web/web_files.h"
@@ -116,13 +119,18 @@ public:
         if (sleeps >= startAfterSleeps) start = true;
     }
     bool started() const override { return start; }
-    void present(const RgbImage&) override { ++frames; }
+    void present(const RgbImage& picture) override {
+        ++frames;
+        if (keepPictures) pictures.emplace_back(now, picture);
+    }
 
     double now = 1000.0;
     int sleeps = 0;
     int startAfterSleeps = 0;
     bool start = false;
     int frames = 0;
+    bool keepPictures = false;
+    std::vector<std::pair<double, RgbImage>> pictures;  // when shown, what
 };
 
 struct HostRig {
@@ -192,6 +200,49 @@ TEST(WebHost, PageKeysReachTheKeyboardAndFramesAreShownWhenTheScreenChanges) {
     EXPECT_GT(changed, first);
     for (int i = 0; i < 200; ++i) rig.host.advance(milliseconds(1));
     EXPECT_EQ(rig.page.frames, changed);  // a still graphics screen is not drawn again
+}
+
+bool rowIs(const RgbImage& image, int y, std::uint32_t colour) {
+    const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+    return std::all_of(row, row + image.width, [&](std::uint32_t p) { return p == colour; });
+}
+
+TEST(WebHost, AFlashShorterThanAFrameIsShownAsABandInTheFrameTheBeamDrewItIn) {
+    HostRig rig;
+    rig.page.start = true;
+    rig.page.keepPictures = true;
+    Display& display = rig.machine.screen().display();
+    display.setGraphicsMode(false);
+    display.clear();
+    // A flash of 7.5 ms that starts 10 us into line 50 of frame 3.
+    const Nanos on = RasterFrames::lineStart(3, 50) + microseconds(10);
+    rig.host.advance(on);
+    display.fillBox(0, 0, 319, 199, 3);
+    rig.host.advance(microseconds(7500));
+    display.fillBox(0, 0, 319, 199, 0);
+    for (int i = 0; i < 100; ++i) rig.host.advance(milliseconds(1));
+
+    const auto& pictures = rig.page.pictures;
+    std::vector<std::size_t> lit;  // the frames shown with any of the flash
+    for (std::size_t i = 0; i < pictures.size(); ++i)
+        for (int y = 0; y < 200; ++y)
+            if (!rowIs(pictures[i].second, y, 0x000000)) {
+                lit.push_back(i);
+                break;
+            }
+    // One frame, and after it the still screen, once.
+    ASSERT_EQ(lit, std::vector<std::size_t>{pictures.size() - 2});
+    const auto& flash = pictures[lit[0]];
+    // The beam draws line 51 to line 167 while the flash lasts; the frame is
+    // shown once it is whole, before the next one is.
+    for (int y = 0; y < 200; ++y)
+        EXPECT_TRUE(rowIs(flash.second, y, y >= 51 && y <= 167 ? 0xFFFFFF : 0x000000)) << "line " << y;
+    const double shownAt = flash.first - 1000.0;
+    EXPECT_GE(shownAt, static_cast<double>(RasterFrames::lineStart(3, 200)) / 1e6);
+    EXPECT_LT(shownAt, static_cast<double>(RasterFrames::lineStart(4, 200)) / 1e6);
+    EXPECT_EQ(pictures.back().second.pixels, display.render(rig.host.now()).pixels);
+    // A screenshot is the display at the machine's time, not a frame.
+    EXPECT_EQ(rig.host.picture().pixels, display.render(rig.host.now()).pixels);
 }
 
 TEST(WebAudio, TheNodeHearsTheSpeakerBehindTheGamesClockAndMuteSilencesIt) {

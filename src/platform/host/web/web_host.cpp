@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <utility>
 
 #include "platform/host/web/browser_keys.h"
@@ -23,7 +24,6 @@ constexpr double kMostLagMs = 50.0;
 constexpr double kLongestBusyMs = 30.0;
 // Before the start, the page is asked this often whether the player came.
 constexpr double kStartPollMs = 30.0;
-constexpr double kFramePeriodMs = 1000.0 / Display::kFramesPerSecond;
 
 Nanos toNanos(double ms) { return static_cast<Nanos>(std::llround(ms * 1e6)); }
 double toMs(Nanos t) { return static_cast<double>(t) / 1e6; }
@@ -33,7 +33,6 @@ double toMs(Nanos t) { return static_cast<double>(t) / 1e6; }
 WebHost::WebHost(WebHostOptions options, Page& page) : options_(std::move(options)), page_(page) {
     originMs_ = page_.nowMs();
     lastYieldMs_ = originMs_;
-    nextFrameMs_ = originMs_;
 }
 
 void WebHost::attach(const Display& display, Keyboard& keyboard) {
@@ -49,8 +48,12 @@ void WebHost::advance(Nanos duration) {
     if (duration <= 0) return;
     if (!running_) waitForStart();
     const Nanos target = machineTime_ + duration;
-    if (options_.until && *options_.until <= target) {
-        machineTime_ = std::max(machineTime_, *options_.until);
+    const bool ends = options_.until && *options_.until <= target;
+    const Nanos to = ends ? std::max(machineTime_, *options_.until) : target;
+    // The beam draws the display as it stands until the time has passed.
+    if (!options_.fast && display_ != nullptr) frames_.pass(*display_, machineTime_, to);
+    if (ends) {
+        machineTime_ = to;
         if (!options_.fast) waitForRealTime();
         showFrame(false);
         throw RunEnded{};
@@ -68,7 +71,6 @@ void WebHost::waitForStart() {
     // The run starts now: machine time so far counts from this moment.
     originMs_ = page_.nowMs() - toMs(machineTime_);
     lastYieldMs_ = page_.nowMs();
-    nextFrameMs_ = lastYieldMs_;
 }
 
 void WebHost::yieldNowAndThen() {
@@ -94,7 +96,7 @@ void WebHost::waitForRealTime() {
         service();
         const double leftMs = toMs(machineTime_) - realElapsedMs();
         if (leftMs <= 0) break;
-        const double untilFrame = std::max(0.0, nextFrameMs_ - page_.nowMs());
+        const double untilFrame = toMs(untilNextChangedFrame());
         page_.sleep(std::max(1.0, std::min({leftMs, untilFrame, kLongestSleepMs})));
     }
     lastYieldMs_ = page_.nowMs();
@@ -126,35 +128,52 @@ void WebHost::press(KeyStroke stroke) {
     ++keysPressed_;
 }
 
-void WebHost::service() {
-    const double realNow = page_.nowMs();
-    if (realNow < nextFrameMs_) return;
-    nextFrameMs_ += kFramePeriodMs;
-    if (nextFrameMs_ <= realNow) nextFrameMs_ = realNow + kFramePeriodMs;  // frames missed are not made up
-    showFrame(false);
+void WebHost::service() { showFrame(false); }
+
+Nanos WebHost::untilNextChangedFrame() const {
+    // A frame that changes the picture is shown at its own time; one the
+    // machine has not drawn yet, or that shows nothing new, is no reason to wake.
+    const std::int64_t next = lastFrameDue_ + 1;
+    if (next > RasterFrames::lastWholeFrameAt(machineTime_) || !frames_.changedUpTo(next))
+        return std::numeric_limits<Nanos>::max();
+    return std::max<Nanos>(0, RasterFrames::lineStart(next, RasterFrames::kVisibleLines) - realElapsed());
 }
 
 RgbImage WebHost::picture() const { return display_ == nullptr ? RgbImage{} : display_->render(machineTime_); }
 
 void WebHost::showFrame(bool force) {
     if (display_ == nullptr) return;
+    if (!force && running_ && !options_.fast) {
+        showRasterFrame();
+        return;
+    }
+    // The display as it stands (the first frame, the fast mode): a still
+    // graphics screen costs the look, not a drawing.
     if (graphicsShown_.unchanged(*display_) && !force && shownValid_) return;
-    RgbImage image = framePicture();
-    // A still screen costs the look, not a drawing.
+    RgbImage image = display_->render(machineTime_);
     if (!force && shownValid_ && image.width == shown_.width && image.height == shown_.height &&
         image.pixels == shown_.pixels)
         return;
-    page_.present(image);
-    ++framesShown_;
-    shown_ = std::move(image);
-    shownValid_ = true;
+    present(image);
 }
 
-RgbImage WebHost::framePicture() const {
-    // The display as it stands at the frame's time. A capture of each line as
-    // the beam drew it (the window's raster-timed frames) would take the
-    // place of this one call; screenshots stay the display at their time.
-    return display_->render(machineTime_);
+void WebHost::showRasterFrame() {
+    // The newest frame whole by the real clock, but never one the machine has
+    // not drawn (so that time let go does not leave the frames ahead).
+    const std::int64_t due =
+        std::min(RasterFrames::lastWholeFrameAt(realElapsed()), RasterFrames::lastWholeFrameAt(machineTime_));
+    if (due <= lastFrameDue_) return;
+    lastFrameDue_ = due;
+    // A frame that shows nothing new is passed over without a look.
+    if (!frames_.changedUpTo(due) || !frames_.take(due, *display_, taken_) || taken_.changed.empty()) return;
+    present(*taken_.image);
+}
+
+void WebHost::present(const RgbImage& image) {
+    page_.present(image);
+    ++framesShown_;
+    shown_ = image;
+    shownValid_ = true;
 }
 
 void WebHost::redraw() {

@@ -5,15 +5,18 @@
 // (the build unwinds and rewinds the game's stack around it), so the page
 // draws, plays and takes keys meanwhile. Keys pressed in the page reach the
 // keyboard model at once; frames are shown at the display's rate, and only
-// when the picture changed. As in the window, time the game fell behind by
-// (a busy or hidden tab) is let go rather than rushed through.
+// when the picture changed. As in the window, a frame shows each line as the
+// beam drew it (raster_frames.h), so a flash shorter than a frame is seen as
+// a band; and time the game fell behind by (a busy or hidden tab) is let go
+// rather than rushed through.
 //
 // The run waits at time 0 until the player has pressed a key or clicked:
 // only then may a page make sound, and the intro's tune should be heard.
 //
 // In the fast mode (the page's ?headless) time is virtual, as in the
 // headless host: the run goes as fast as it can, yielding to the browser
-// now and then so that the page stays alive and a test can look at it.
+// now and then so that the page stays alive and a test can look at it; its
+// frames show the display as it stands when the host yields.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +28,7 @@
 #include "platform/display.h"
 #include "platform/host/graphics_look.h"
 #include "platform/host/headless/key_script.h"
+#include "platform/host/raster_frames.h"
 #include "platform/machine.h"
 
 namespace glacius::platform::web {
@@ -102,7 +106,9 @@ private:
     void yieldNowAndThen();
     void service();
     void showFrame(bool force);
-    RgbImage framePicture() const;
+    void showRasterFrame();
+    void present(const RgbImage& image);
+    Nanos untilNextChangedFrame() const;
 
     WebHostOptions options_;
     Page& page_;
@@ -111,11 +117,13 @@ private:
     Nanos machineTime_ = 0;
     double originMs_ = 0;  // real time at machine time 0, moved on when time is let go
     bool running_ = false;
-    double nextFrameMs_ = 0;
     double lastYieldMs_ = 0;
     RgbImage shown_;
     bool shownValid_ = false;
-    GraphicsLook graphicsShown_;
+    GraphicsLook graphicsShown_;      // the fast mode's frames
+    RasterFrames frames_;             // the real-time frames
+    std::int64_t lastFrameDue_ = -1;  // the newest raster frame shown or passed over
+    RasterFrames::Frame taken_;
     std::size_t nextKey_ = 0;
     std::size_t keysPressed_ = 0;
     std::size_t framesShown_ = 0;
