@@ -105,11 +105,11 @@ double renderSpeed(const std::vector<SoundEntry>& entries, Samples count) {
     return static_cast<double>(count) / kSampleRate / real;
 }
 
-// Ten minutes of 512-frame buffers from a card `ppm` fast whose calls come
+// Ten minutes of 1024-frame buffers (the window's) from a card `ppm` fast whose calls come
 // up to `jitterMs` late; prints the lag behind the game's clock.
 void pacing(double ppm, double jitterMs) {
-    constexpr Samples kFrames = 512;
-    AudioPacing pace;
+    constexpr Samples kFrames = 1024;
+    AudioPacing pace(kFrames);
     std::uint32_t random = 12345;
     Samples position = 0;
     Samples lowest = 1 << 30;
@@ -122,7 +122,7 @@ void pacing(double ppm, double jitterMs) {
         const auto gameNow =
             static_cast<Samples>((static_cast<double>(buffer * kFrames) / cardRate + late) * kSampleRate);
         if (buffer == 0) {
-            position = AudioPacing::firstPosition(gameNow);
+            position = pace.firstPosition(gameNow);
         } else {
             const Samples change = pace.correction(gameNow, position, kFrames);
             if (change != 0) ++corrections;

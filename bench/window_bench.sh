@@ -9,8 +9,9 @@
 #  - resident memory at its peak (VmHWM) over those runs;
 #  - the time from start to the first frame on the window, the median of 10;
 #  - audio: the time from a tone asked for at the game clock to the moment
-#    its first sample is handed to the audio device, timestamped in the
-#    program (median and largest), over WINDOW_BENCH_AUDIO_SECONDS.
+#    the buffer with its first sample is handed to the audio device,
+#    timestamped in the program, and that plus the sample's place in the
+#    buffer (median and largest), over WINDOW_BENCH_AUDIO_SECONDS.
 # The sound switched off is checked: the window's screenshot of the title
 # after F10 must be the headless run's with the same keys, and not the one
 # without F10. Prints the figures; asserts nothing.
@@ -202,14 +203,14 @@ fi
 
 latency=$(sed -n 's/^glacius: audio latency //p' "$work/audio/audio.log" | tail -n 1)
 if [ -n "$latency" ]; then
-    echo "window: audio ($audio_name) over $audio_seconds s: from a tone asked for to its first sample handed to the device: $latency"
+    echo "window: audio ($audio_name) over $audio_seconds s: from a tone asked for to the buffer with its first sample handed to the device: $latency"
 else
     echo "window: audio: no figures ($(grep -m 1 'no sound' "$work/audio/audio.log" || echo 'no report'))"
 fi
 if [ "$audio_name" != "a sound card" ]; then
     echo "window: audio: the disk driver has no sound card behind it, so it cannot give the time from the" \
         "device to the loudspeaker (the card's own buffer) nor underruns: it takes every buffer at its own pace;" \
-        "and it takes one every 10 ms for 10.7 ms of sound, 6.7% fast, so the device is held at the edge of what" \
-        "the game has settled, up to 11 ms nearer the game than a card that runs true would be"
+        "and it waits whole milliseconds between buffers (21 ms for the 21.3 ms of 1024 frames, 1.6% fast), so the" \
+        "device is held nearer the edge of what the game has settled than a card that runs true would be"
 fi
 echo "window: story prompt: not measured: it needs the reels to stop on 0 0 2, which no key script can make them do"

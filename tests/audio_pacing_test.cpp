@@ -18,12 +18,11 @@ struct PacingRun {
     int corrections = 0;
 };
 
-// Ten minutes of 512-frame buffers. The card plays `ppm` parts per million
-// fast; each call comes up to `jitterMs` late (never early: the card has the
-// buffer it is playing).
-PacingRun simulate(double ppm, double jitterMs) {
-    constexpr Samples kFrames = 512;
-    AudioPacing pacing;
+// Ten minutes of buffers of `kFrames` frames. The card plays `ppm` parts per
+// million fast; each call comes up to `jitterMs` late (never early: the card
+// has the buffer it is playing).
+PacingRun simulate(Samples kFrames, double ppm, double jitterMs) {
+    AudioPacing pacing(kFrames);
     PacingRun run;
     std::uint32_t random = 12345;
     Samples position = 0;
@@ -34,7 +33,7 @@ PacingRun simulate(double ppm, double jitterMs) {
         const double at = static_cast<double>(buffer * kFrames) / cardRate + late;
         const auto gameNow = static_cast<Samples>(at * kSampleRate);
         if (buffer == 0) {
-            position = AudioPacing::firstPosition(gameNow);
+            position = pacing.firstPosition(gameNow);
         } else {
             const Samples change = pacing.correction(gameNow, position, kFrames);
             if (change != 0) ++run.corrections;
@@ -51,23 +50,26 @@ PacingRun simulate(double ppm, double jitterMs) {
     return run;
 }
 
-TEST(AudioPacing, KeepsTheDeviceWithinThirtyMillisecondsOfTheGameForTenMinutes) {
+TEST(AudioPacing, KeepsTheDeviceWithinTenMillisecondsBeyondItsLatencyForTenMinutes) {
     struct Case {
         double ppm;
         double jitterMs;
     };
-    // 67000 ppm: SDL's disk driver, which takes a buffer of 10.7 ms every 10 ms.
-    for (const Case& c :
-         {Case{0, 0}, Case{0, 6}, Case{200, 3}, Case{-200, 3}, Case{1000, 5}, Case{-1000, 5}, Case{67000, 1}}) {
-        const PacingRun run = simulate(c.ppm, c.jitterMs);
-        SCOPED_TRACE(testing::Message() << c.ppm << " ppm, " << c.jitterMs << " ms late at most");
-        EXPECT_LE(run.highestLag, 30 * kSampleRate / 1000);
-        // A buffer never reaches past what the game has settled, where the
-        // start of a tone asked for meanwhile would be lost.
-        EXPECT_GE(run.lowestLag, 512 + SpeakerSignal::kLookahead);
-        // A card running true and on time needs no corrections at all.
-        if (c.ppm == 0 && c.jitterMs == 0) {
-            EXPECT_EQ(run.corrections, 0);
+    for (const Samples frames : {512, 1024}) {
+        // 67000 ppm: SDL's disk driver, which takes a buffer of 10.7 ms every 10 ms.
+        for (const Case& c :
+             {Case{0, 0}, Case{0, 6}, Case{200, 3}, Case{-200, 3}, Case{1000, 5}, Case{-1000, 5}, Case{67000, 1}}) {
+            const PacingRun run = simulate(frames, c.ppm, c.jitterMs);
+            SCOPED_TRACE(testing::Message()
+                         << frames << " frames, " << c.ppm << " ppm, " << c.jitterMs << " ms late at most");
+            EXPECT_LE(run.highestLag, AudioPacing(frames).latency() + 10 * kSampleRate / 1000);
+            // A buffer never reaches past what the game has settled, where the
+            // start of a tone asked for meanwhile would be lost.
+            EXPECT_GE(run.lowestLag, frames + SpeakerSignal::kLookahead);
+            // A card running true and on time needs no corrections at all.
+            if (c.ppm == 0 && c.jitterMs == 0) {
+                EXPECT_EQ(run.corrections, 0);
+            }
         }
     }
 }
@@ -75,7 +77,7 @@ TEST(AudioPacing, KeepsTheDeviceWithinThirtyMillisecondsOfTheGameForTenMinutes) 
 TEST(AudioPacing, AStallIsPutRightAtOnce) {
     AudioPacing pacing;
     // The device is two seconds behind (it was started late).
-    EXPECT_EQ(pacing.correction(96000 + AudioPacing::kLatency, 0, 512), 96000);
+    EXPECT_EQ(pacing.correction(96000 + pacing.latency(), 0, 512), 96000);
     // Far ahead: it holds, a buffer at a time.
     AudioPacing ahead;
     EXPECT_EQ(ahead.correction(0, 5000, 512), -512);

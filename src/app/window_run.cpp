@@ -55,8 +55,10 @@ void reportFirstFrame(const platform::sdl::SdlHost& host) {
 // Audio latency, end to end: each tone or note that starts as soon as it
 // is asked for is timestamped at the game's clock when the game asks for it,
 // and again when the buffer that holds its first sample is handed to the
-// audio device. The difference is what the player hears late, less what the
-// device itself adds after the hand-over.
+// audio device. The difference, and the place of that sample in the buffer
+// added to it (when a device that plays each buffer as it gets it plays the
+// sample), are what the player hears late, less what the device itself adds
+// after the hand-over.
 class LatencyProbe final : public platform::SpeakerSink {
 public:
     LatencyProbe(const platform::Machine& machine, const platform::sdl::SdlHost& host)
@@ -76,9 +78,12 @@ public:
         const platform::Nanos now = host_.gameClock();
         const std::lock_guard<std::mutex> lock(mutex_);
         while (!asked_.empty() && asked_.front().start < end) {
-            if (asked_.front().start >= first)
+            if (asked_.front().start >= first) {
                 latencies_.push_back(now - asked_.front().at);
-            else
+                played_.push_back(now +
+                                  (asked_.front().start - first) * platform::kNanosPerSecond / platform::kSampleRate -
+                                  asked_.front().at);
+            } else
                 ++lost_;  // its start was skipped
             asked_.pop_front();
         }
@@ -91,10 +96,12 @@ public:
             return;
         }
         std::sort(latencies_.begin(), latencies_.end());
+        std::sort(played_.begin(), played_.end());
         const auto ms = [](platform::Nanos t) { return static_cast<double>(t) / 1e6; };
         out << "glacius: audio latency median " << ms(latencies_[latencies_.size() / 2]) << " ms, largest "
             << ms(latencies_.back()) << " ms, over " << latencies_.size() << " tones (" << lost_
-            << " lost their start)\n";
+            << " lost their start); to its place in the buffer median " << ms(played_[played_.size() / 2])
+            << " ms, largest " << ms(played_.back()) << " ms\n";
     }
 
 private:
@@ -107,6 +114,7 @@ private:
     std::mutex mutex_;
     std::deque<Asked> asked_;
     std::vector<platform::Nanos> latencies_;
+    std::vector<platform::Nanos> played_;
     long long lost_ = 0;
 };
 

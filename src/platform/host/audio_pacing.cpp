@@ -14,9 +14,11 @@ constexpr double kSmoothing = 1.0 / 32.0;
 }  // namespace
 
 Samples AudioPacing::correction(Samples gameNow, Samples position, Samples frames) {
-    const Samples target = gameNow - kLatency;
+    const Samples target = gameNow - latency_;
     const Samples error = position - target;
-    if (error > kJump || error < -kJump) {
+    // An error this large (a stall, a late start) is put right at once.
+    const Samples jump = 4 * latency_;
+    if (error > jump || error < -jump) {
         smoothed_ = 0.0;
         holdOwed_ = 0;
         if (error < 0) return -error;

@@ -17,19 +17,24 @@ namespace glacius::platform {
 
 class AudioPacing {
 public:
-    // Render this far behind the game's time: a buffer of 512 frames, the
-    // renderer's lookahead and room for bursts and drift (17 ms).
-    static constexpr Samples kLatency = 816;
+    // Render this far behind the game's time: the device's buffer and, beyond
+    // it, the renderer's lookahead and room for bursts and drift (6.3 ms);
+    // with buffers of 512 frames 17 ms, of 1024 frames 27.7 ms.
+    static constexpr Samples kRoom = 304;
     // Put the position back once the smoothed error passes this: 5 ms
     // behind, but only 2.5 ms ahead, so that a buffer never reaches past
     // what the game has settled (a tone asked for then would lose its start).
     static constexpr Samples kToleranceBehind = 240;
     static constexpr Samples kToleranceAhead = 120;
-    // An error this large (a stall, a late start) is put right at once.
-    static constexpr Samples kJump = 4 * kLatency;
+
+    // For a device that takes buffers of `bufferFrames` frames.
+    explicit AudioPacing(Samples bufferFrames = 512) : latency_(bufferFrames + kRoom) {}
+
+    // How far behind the game's time the position is kept.
+    Samples latency() const { return latency_; }
 
     // Where the first buffer starts, given the game's sample now.
-    static Samples firstPosition(Samples gameNow) { return gameNow - kLatency; }
+    Samples firstPosition(Samples gameNow) const { return gameNow - latency_; }
 
     // At a buffer: the game's sample now and the renderer's position. Returns
     // the correction: more than 0, skip that many samples; less than 0, hold
@@ -41,6 +46,7 @@ public:
     double smoothedError() const { return smoothed_; }
 
 private:
+    Samples latency_;
     double smoothed_ = 0.0;
     Samples holdOwed_ = 0;
 };

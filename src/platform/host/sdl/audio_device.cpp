@@ -35,6 +35,7 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::function<Nanos()> gameNow, s
     }
     device->device_ = id;
     device->bufferFrames_ = have.samples;
+    device->pacing_ = AudioPacing(have.samples);
     device->scratch_.resize(std::max<std::size_t>(have.samples, kBufferFrames));
     SDL_PauseAudioDevice(id, 0);
     return device;
@@ -73,7 +74,7 @@ void AudioDevice::fill(std::int16_t* out, int frames) {
     if (gameNow_) {
         const Samples now = sampleAtOrBefore(gameNow_());
         if (framesDelivered() == 0) {
-            signal_.startAt(AudioPacing::firstPosition(now));
+            signal_.startAt(pacing_.firstPosition(now));
         } else {
             const Samples change = pacing_.correction(now, signal_.position(), frames);
             if (change > 0) signal_.skip(change);

@@ -1,10 +1,12 @@
 // The speaker on a sound card: an SDL audio device at 48 kHz, mono, with
-// buffers of at most 512 frames, whose callback renders the speaker's
+// buffers of at most 1024 frames, whose callback renders the speaker's
 // signal. Add sink() to the speaker to be heard.
 //
 // The callback renders a fixed latency behind the game's clock and keeps
-// to it against the card's own drift (audio_pacing.h), so a tone sounds at
-// most about 25 ms after the game asks for it, however long the run.
+// to it against the card's own drift (audio_pacing.h): 27.7 ms with buffers
+// of 1024 frames, however long the run. Buffers of 21 ms wake the audio
+// thread 47 times a second; half that length would wake it twice as often
+// (the most of the host's cost while the game waits) to gain 10 ms.
 #pragma once
 
 #include <algorithm>
@@ -23,7 +25,7 @@ namespace glacius::platform::sdl {
 
 class AudioDevice {
 public:
-    static constexpr int kBufferFrames = 512;
+    static constexpr int kBufferFrames = 1024;
 
     // Opens the default audio device. `gameNow` gives the game's clock; it
     // is called from the audio thread, so it must be safe there (a steady

@@ -11,7 +11,7 @@ const float* WebAudio::fill(int frames, Nanos gameNow) {
     std::size_t done = 0;
     const Samples now = sampleAtOrBefore(gameNow);
     if (delivered_ == 0) {
-        signal_.startAt(AudioPacing::firstPosition(now));
+        signal_.startAt(pacing_.firstPosition(now));
     } else {
         const Samples change = pacing_.correction(now, signal_.position(), frames);
         if (change > 0) signal_.skip(change);
