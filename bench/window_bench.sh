@@ -1,8 +1,10 @@
 #!/usr/bin/env bash
 # The window's figures, measured on the real glacius in a window under Xvfb
 # (1920x1080, SDL's own drawing in software, the default window size):
-#  - for each screen that waits for the player, the CPU it takes (user and
-#    system time from /proc, as a share of one core) and how often it wakes
+#  - for each screen that waits for the player, the CPU it takes (the time
+#    its threads ran, from /proc/PID/task/*/schedstat, as a share of one
+#    core; exact to the nanosecond, so a short span is measured as well as
+#    a long one) and how often it wakes
 #    up (voluntary context switches a second, of all its threads and of the
 #    main thread alone), measured over WINDOW_BENCH_SECONDS once the screen is
 #    reached (goal: at most 1.0% of one core);
@@ -79,11 +81,19 @@ if ! aplay -l 2>/dev/null | grep -q '^card'; then
     audio_env=(SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE=/dev/null)
     audio_name="SDL's disk driver"
 fi
-clk_tck=$(getconf CLK_TCK)
 
 # The screens, each with the keys that reach it (at seconds of the game's
-# clock, a second or more apart) and the time from which it is measured.
-# The intro is skipped at 1.5 s; the title is up by 3 s.
+# clock, a second or more apart) and the time from which it is measured; and
+# for some the clock and a span of their own. The intro is skipped at 1.5 s;
+# the title is up by 3 s. The story prompt: at 03:01:00, with a best score
+# of 0, the seventh turn's reels stop on 0 0 2; the story's prompt stands from
+# 39.7 s to 42.5 s, when it ends by itself (a headless search over clocks
+# found it; the run's screenshot at 41 s confirms it below).
+story_keys="1.5 Space"
+for turn in 0 1 2 3 4 5 6; do
+    at=$((4 + 5 * turn))
+    story_keys+=";$at Enter;$((at + 1)) Space;$((at + 2)) Up;$((at + 3)) Space"
+done
 screens=(
     "title-music|1.5 Space|6"
     "title-sound-off|1.5 Space;4 F10|6"
@@ -94,36 +104,42 @@ screens=(
     "second-lever|1.5 Space;4 Enter;10 Space;13 Space|16"
     "hold|1.5 Space;4 Enter;10 Space;13 Space;15.5 Space|19"
     "final-animation|1.5 Space;4 Esc;6 y|125"
+    "story-prompt|$story_keys|40|03:01:00|2"
 )
 
 # Sums a field of /proc/PID/task/*/status.
 threads_sum() { cat /proc/"$1"/task/*/status 2>/dev/null | awk -v f="$2:" '$1 == f { s += $2 } END { print s + 0 }'; }
-cpu_ticks() { awk '{ print $14 + $15 }' /proc/"$1"/stat 2>/dev/null || echo 0; }
+# CPU time in ns of its threads (all of them live as long as the run).
+cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 main_switches() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
 
 # One screen: runs glacius in a directory of its own, waits until `from`
 # seconds after its start, measures for `span` seconds, and writes
 # "name cpu% wakeups/s main-wakeups/s peak-kB" to result.
 measure() {
-    local name=$1 keys=$2 from=$3
+    local name=$1 keys=$2 from=$3 clock=${4:-12:00:00} span=${5:-$span}
     local dir="$work/$name"
     mkdir -p "$dir"
     cp "$build"/*.pix "$dir"/ 2>/dev/null || true
     tr ';' '\n' <<<"$keys" >"$dir/keys"
     local shot=()
     [ "$name" = title-sound-off ] && shot=(--screenshot 5.5:sound-off.png)
+    if [ "$name" = story-prompt ]; then
+        shot=(--screenshot 41:prompt.png)
+        printf '0,"GLACIUS"\r\n' >"$dir/glacius.hgh"
+    fi
     (
         cd "$dir"
         local start
         start=$(date +%s.%N)
-        env "${audio_env[@]}" "$glacius" --clock 12:00:00 --keys keys --until $((from + span + 2)) "${shot[@]}" \
+        env "${audio_env[@]}" "$glacius" --clock "$clock" --keys keys --until $((from + span + 2)) "${shot[@]}" \
             >/dev/null 2>run.log &
         local pid=$!
         sleep "$(awk -v a="$start" -v f="$from" -v n="$(date +%s.%N)" 'BEGIN { d = a + f - n; print (d > 0 ? d : 0) }')"
         local t0 c0 w0 m0 t1 c1 w1 m1 rss
-        t0=$(date +%s.%N); c0=$(cpu_ticks $pid); w0=$(threads_sum $pid voluntary_ctxt_switches); m0=$(main_switches $pid)
+        t0=$(date +%s.%N); c0=$(cpu_ns $pid); w0=$(threads_sum $pid voluntary_ctxt_switches); m0=$(main_switches $pid)
         sleep "$span"
-        t1=$(date +%s.%N); c1=$(cpu_ticks $pid); w1=$(threads_sum $pid voluntary_ctxt_switches); m1=$(main_switches $pid)
+        t1=$(date +%s.%N); c1=$(cpu_ns $pid); w1=$(threads_sum $pid voluntary_ctxt_switches); m1=$(main_switches $pid)
         rss=$(awk '$1 == "VmHWM:" { print $2 }' /proc/$pid/status 2>/dev/null || echo 0)
         wait $pid || true
         echo "$name $c0 $c1 $w0 $w1 $m0 $m1 $t0 $t1 $rss" >result
@@ -132,8 +148,8 @@ measure() {
 }
 
 for screen in "${screens[@]}"; do
-    IFS='|' read -r name keys from <<<"$screen"
-    measure "$name" "$keys" "$from"
+    IFS='|' read -r name keys from clock screen_span <<<"$screen"
+    measure "$name" "$keys" "$from" "$clock" "$screen_span"
 done
 
 # Meanwhile: audio latency, in a run of its own with the title music.
@@ -147,7 +163,7 @@ pids+=($!)
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 pids=()
 
-echo "window: CPU and wake-ups over ${span} s of each screen waiting for the player," \
+echo "window: CPU and wake-ups over ${span} s of each screen waiting for the player (the story prompt: 2 s)," \
     "$(nproc) x $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), audio by $audio_name (goal <= 1.0%)"
 peak=0
 for screen in "${screens[@]}"; do
@@ -158,10 +174,10 @@ for screen in "${screens[@]}"; do
     fi
     read -r _ c0 c1 w0 w1 m0 m1 t0 t1 rss <"$work/$name/result"
     awk -v n="$name" -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v m0="$m0" -v m1="$m1" \
-        -v t0="$t0" -v t1="$t1" -v hz="$clk_tck" 'BEGIN {
+        -v t0="$t0" -v t1="$t1" 'BEGIN {
             s = t1 - t0
             printf "window:   %-16s CPU %5.2f%% of one core, wake-ups %6.1f/s (main thread %6.1f/s)\n",
-                n ":", (c1 - c0) * 100 / hz / s, (w1 - w0) / s, (m1 - m0) / s }'
+                n ":", (c1 - c0) / 1e7 / s, (w1 - w0) / s, (m1 - m0) / s }'
     ((rss > peak)) && peak=$rss
 done
 echo "window: resident memory at its peak: $((peak / 1024)).$(((peak % 1024) * 10 / 1024)) MB"
@@ -213,4 +229,16 @@ if [ "$audio_name" != "a sound card" ]; then
         "and it waits whole milliseconds between buffers (21 ms for the 21.3 ms of 1024 frames, 1.6% fast), so the" \
         "device is held nearer the edge of what the game has settled than a card that runs true would be"
 fi
-echo "window: story prompt: not measured: it needs the reels to stop on 0 0 2, which no key script can make them do"
+# The story prompt, seen on the screen: the headless run with the same clock,
+# keys and best score shows it at the same time.
+(
+    cd "$check"
+    tr ';' '\n' <<<"$story_keys" >story.keys
+    printf '0,"GLACIUS"\r\n' >glacius.hgh
+    "$glacius" --headless --clock 03:01:00 --keys story.keys --until 42 --screenshot 41:prompt.png >/dev/null 2>&1 || true
+)
+if cmp -s "$work/story-prompt/prompt.png" "$check/prompt.png"; then
+    echo "window: story-prompt: the screenshot at 41 s shows the story's prompt"
+else
+    echo "window: story-prompt: NOT CONFIRMED: the window's screenshot at 41 s is not the headless story prompt"
+fi
