@@ -86,13 +86,16 @@ fi
 # clock, a second or more apart) and the time from which it is measured; and
 # for some the clock and a span of their own. The intro is skipped at 1.5 s;
 # the title is up by 3 s. The story prompt: at 03:01:00, with a best score
-# of 0, the seventh turn's reels stop on 0 0 2; the story's prompt stands from
-# 39.7 s to 42.5 s, when it ends by itself (a headless search over clocks
-# found it; the run's screenshot at 41 s confirms it below).
-story_keys="1.5 Space"
+# of 0, the seventh turn's reels stop on 0 0 2; the whale story plays, and
+# its prompt stands from about 43 s until it ends by itself at about 56 s (a
+# headless search over clocks found it; the run's screenshot at 46 s
+# confirms it below). Enter is pressed for the first turn only: one pressed
+# on the machine can still wait in the buffer when the story starts, and
+# would end the prompt at its first read.
+story_keys="1.5 Space;4 Enter"
 for turn in 0 1 2 3 4 5 6; do
     at=$((4 + 5 * turn))
-    story_keys+=";$at Enter;$((at + 1)) Space;$((at + 2)) Up;$((at + 3)) Space"
+    story_keys+=";$((at + 1)) Space;$((at + 2)) Up;$((at + 3)) Space"
 done
 screens=(
     "title-music|1.5 Space|6"
@@ -104,7 +107,7 @@ screens=(
     "second-lever|1.5 Space;4 Enter;10 Space;13 Space|16"
     "hold|1.5 Space;4 Enter;10 Space;13 Space;15.5 Space|19"
     "final-animation|1.5 Space;4 Esc;6 y|125"
-    "story-prompt|$story_keys|40|03:01:00|2"
+    "story-prompt|$story_keys|45|03:01:00|8"
 )
 
 # Sums a field of /proc/PID/task/*/status.
@@ -125,7 +128,7 @@ measure() {
     local shot=()
     [ "$name" = title-sound-off ] && shot=(--screenshot 5.5:sound-off.png)
     if [ "$name" = story-prompt ]; then
-        shot=(--screenshot 41:prompt.png)
+        shot=(--screenshot 46:prompt.png)
         printf '0,"GLACIUS"\r\n' >"$dir/glacius.hgh"
     fi
     (
@@ -163,7 +166,7 @@ pids+=($!)
 for pid in "${pids[@]}"; do wait "$pid" || true; done
 pids=()
 
-echo "window: CPU and wake-ups over ${span} s of each screen waiting for the player (the story prompt: 2 s)," \
+echo "window: CPU and wake-ups over ${span} s of each screen waiting for the player (the story prompt: 8 s)," \
     "$(nproc) x $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), audio by $audio_name (goal <= 1.0%)"
 peak=0
 for screen in "${screens[@]}"; do
@@ -235,10 +238,10 @@ fi
     cd "$check"
     tr ';' '\n' <<<"$story_keys" >story.keys
     printf '0,"GLACIUS"\r\n' >glacius.hgh
-    "$glacius" --headless --clock 03:01:00 --keys story.keys --until 42 --screenshot 41:prompt.png >/dev/null 2>&1 || true
+    "$glacius" --headless --clock 03:01:00 --keys story.keys --until 47 --screenshot 46:prompt.png >/dev/null 2>&1 || true
 )
 if cmp -s "$work/story-prompt/prompt.png" "$check/prompt.png"; then
-    echo "window: story-prompt: the screenshot at 41 s shows the story's prompt"
+    echo "window: story-prompt: the screenshot at 46 s shows the story's prompt"
 else
-    echo "window: story-prompt: NOT CONFIRMED: the window's screenshot at 41 s is not the headless story prompt"
+    echo "window: story-prompt: NOT CONFIRMED: the window's screenshot at 46 s is not the headless story prompt"
 fi
