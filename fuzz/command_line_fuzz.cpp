@@ -1,5 +1,5 @@
 // Feeds arbitrary values to the command line's value readers (the clock,
-// times, screenshot specs, whole numbers) and arbitrary argument lists to
+// times, screenshot requests, whole numbers) and arbitrary argument lists to
 // the whole parser: each must accept a value it can give back exactly, or
 // fail with CommandLineError and a short message of plain text, never crash.
 #include <algorithm>
