@@ -1,14 +1,11 @@
 #include "app/settings.h"
 
-#include <cerrno>
-#include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <sstream>
 #include <system_error>
 
-#include <fcntl.h>
-#include <unistd.h>
+#include "platform/failure.h"
+#include "platform/files.h"
 
 namespace glacius::app {
 
@@ -146,45 +143,27 @@ std::string formatSettings(const Settings& s) {
 }
 
 Settings readSettings(const std::filesystem::path& file) {
-    std::error_code error;
-    if (!std::filesystem::exists(file, error) && !error) return {};
-    std::ifstream in(file, std::ios::binary);
-    if (!in) throw SettingsError("cannot be read");
     std::string text;
-    text.resize(kLongestFile + 1);
-    in.read(text.data(), static_cast<std::streamsize>(text.size()));
-    if (in.bad()) throw SettingsError("cannot be read");
-    text.resize(static_cast<std::size_t>(in.gcount()));
+    try {
+        text = platform::DirectoryFiles(file.parent_path()).readText(file.filename().string(), kLongestFile + 1);
+    } catch (const platform::Failure& failure) {
+        const int number = failure.number();
+        if (number == platform::errors::kFileNotFound || number == platform::errors::kPathNotFound) return {};
+        throw SettingsError("cannot be read");
+    }
     if (text.size() > kLongestFile) throw SettingsError("is larger than 64 KiB");
     return parseSettings(text);
 }
 
+// The files' own safe save: written aside, synced, then renamed over the old.
 void writeSettings(const std::filesystem::path& file, const Settings& settings) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) throw SettingsError("cannot make " + file.parent_path().string() + ": " + error.message());
-    const std::filesystem::path aside = file.string() + ".new";
-    const std::string text = formatSettings(settings);
-    const int fd = ::open(aside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0) throw SettingsError("cannot write " + aside.string() + ": " + std::generic_category().message(errno));
-    std::size_t done = 0;
-    int failure = 0;
-    while (failure == 0 && done < text.size()) {
-        const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) failure = n < 0 ? errno : EIO;
-        if (n > 0) done += static_cast<std::size_t>(n);
-    }
-    if (failure == 0 && ::fsync(fd) != 0) failure = errno;
-    if (::close(fd) != 0 && failure == 0) failure = errno;
-    if (failure != 0) {
-        std::filesystem::remove(aside, error);
-        throw SettingsError("cannot write " + aside.string() + ": " + std::generic_category().message(failure));
-    }
-    std::filesystem::rename(aside, file, error);
-    if (error) {
-        std::filesystem::remove(aside, error);
-        throw SettingsError("cannot replace " + file.string() + ": " + error.message());
+    try {
+        platform::DirectoryFiles(file.parent_path()).writeText(file.filename().string(), formatSettings(settings));
+    } catch (const platform::Failure& failure) {
+        throw SettingsError(failure.what());
     }
 }
 
