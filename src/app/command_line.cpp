@@ -214,7 +214,7 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         }
     }
     checkReplayOptions(options);
-    if ((options.headless || (options.replay && !options.window)) &&
+    if (runsHeadless(options) &&
         (options.fullscreen || options.scale != 0 || options.pixelPerfect || !options.aspectCorrection))
         throw CommandLineError(
             "--fullscreen, --scale, --pixel-perfect and --no-aspect are for the window, not --headless (a replay "

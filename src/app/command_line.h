@@ -44,6 +44,9 @@ public:
     using std::runtime_error::runtime_error;
 };
 
+// Whether the run has no window: --headless, or a replay without --window.
+inline bool runsHeadless(const Options& options) { return options.headless || (options.replay && !options.window); }
+
 Options parseCommandLine(const std::vector<std::string>& arguments);
 
 std::optional<platform::TimeOfDay> parseTimeOfDay(const std::string& text);

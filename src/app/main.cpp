@@ -40,20 +40,9 @@ int runHeadless(const app::Options& options) {
     clock.attach(machine.screen().display());
     if (wav) machine.speaker().addSink(*wav);
     Game game(machine);
-    int status = kExitNormal;
-    bool stopped = false;
-    try {
-        status = run(game);
-    } catch (const headless::RunEndReached&) {
-        // Stopped where it stood: on the internal-error screen, or in the
-        // program's end after a spent trap, the status says so still.
-        status = game.exitStatus;
-        stopped = true;
-    } catch (...) {
-        session->finish(game, true, game.exitStatus);  // whatever ended the run, the recording is kept
-        throw;
-    }
-    status = session->finish(game, stopped, status);
+    // Stopped at --until: on the internal-error screen, or in the program's
+    // end after a spent trap, the status says so still.
+    int status = session->play<headless::RunEndReached>(game);
     if (!clock.finish(std::cerr) && status == kExitNormal) status = kExitBadCommandLine;
     if (wav) machine.speaker().removeSink(*wav);
     return app::finishAudioOut(wav.get(), machine.now(), status);
@@ -78,6 +67,6 @@ int main(int argc, char** argv) {
         return 0;
     }
     if (options.where) return app::showGameFolders(std::cout, std::cerr);
-    if (options.headless || (options.replay && !options.window)) return runHeadless(options);
+    if (app::runsHeadless(options)) return runHeadless(options);
     return app::runWindowed(options);
 }

@@ -95,7 +95,6 @@ const std::atomic<bool>* Session::stopRequest() { return &stopRequested; }
 
 std::unique_ptr<Session> Session::open(const Options& options, bool headless) {
     std::unique_ptr<Session> session(new Session());
-    session->optionsUntil_ = options.until;
     session->until_ = options.until;
     if (options.replay) {
         if (!session->prepareReplay(options)) return nullptr;

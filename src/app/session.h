@@ -64,6 +64,26 @@ public:
     // the recording could not be written, else `status`.
     int finish(const Game& game, bool stopped, int status);
 
+    // Runs the game to its end and finishes the session: `Ended` is the
+    // host's exception for a run stopped from outside, where the game's own
+    // status (an internal-error screen, a spent trap) still stands. Whatever
+    // else ends the run, the recording is kept and the exception goes on.
+    template <class Ended>
+    int play(Game& game) {
+        int status = 0;
+        bool stopped = false;
+        try {
+            status = run(game);
+        } catch (const Ended&) {
+            status = game.exitStatus;
+            stopped = true;
+        } catch (...) {
+            finish(game, true, game.exitStatus);
+            throw;
+        }
+        return finish(game, stopped, status);
+    }
+
     void keyReceived(platform::KeyStroke stroke, platform::Nanos at) override;
 
 private:
@@ -77,7 +97,6 @@ private:
     platform::TimeOfDay clock_;
     std::vector<platform::headless::ScriptedKey> keys_;
     std::optional<platform::Nanos> until_;
-    std::optional<platform::Nanos> optionsUntil_;
     std::unique_ptr<platform::Files> files_;
     platform::Machine* machine_ = nullptr;
     bool finished_ = false;

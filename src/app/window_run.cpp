@@ -268,21 +268,10 @@ int runWindowed(const Options& options) {
     const Unhooked unhooked{probe ? audio.get() : nullptr};
 
     Game game(machine);
-    int status = kExitNormal;
-    bool stopped = false;
-    try {
-        status = run(game);
-    } catch (const sdl::RunEnded&) {
-        // Closed, Ctrl+C or --until: the game ends where it stands, writes
-        // nothing, and the sound stops when the device closes. The status
-        // still tells of an internal-error screen or a spent trap.
-        status = game.exitStatus;
-        stopped = true;
-    } catch (...) {
-        runSession->finish(game, true, game.exitStatus);  // whatever ended the run, the recording is kept
-        throw;
-    }
-    status = runSession->finish(game, stopped, status);
+    // Closed, Ctrl+C or --until: the game ends where it stands, writes
+    // nothing, and the sound stops when the device closes. The status still
+    // tells of an internal-error screen or a spent trap.
+    int status = runSession->play<sdl::RunEnded>(game);
     if (probe) probe->report(std::cerr);
     remember(remembered, options, clock->window());
     if (!clock->finish(std::cerr) && status == kExitNormal) status = kExitBadCommandLine;
