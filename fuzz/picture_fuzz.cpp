@@ -23,21 +23,12 @@ class OneFile final : public glacius::platform::Files {
 public:
     explicit OneFile(std::span<const std::uint8_t> bytes) : bytes_(bytes) {}
     std::unique_ptr<glacius::platform::FileReader> open(std::string_view) override {
-        return std::make_unique<Reader>(bytes_);
+        return std::make_unique<glacius::platform::MemoryReader>(
+            std::vector<std::uint8_t>(bytes_.begin(), bytes_.end()));
     }
     void writeWhole(std::string_view, std::span<const std::uint8_t>) override { std::abort(); }
 
 private:
-    struct Reader final : glacius::platform::FileReader {
-        explicit Reader(std::span<const std::uint8_t> bytes) : rest(bytes) {}
-        std::size_t read(std::span<std::uint8_t> into) override {
-            const std::size_t n = std::min(into.size(), rest.size());
-            std::copy_n(rest.begin(), n, into.begin());
-            rest = rest.subspan(n);
-            return n;
-        }
-        std::span<const std::uint8_t> rest;
-    };
     std::span<const std::uint8_t> bytes_;
 };
 

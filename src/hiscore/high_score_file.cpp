@@ -60,7 +60,8 @@ private:
 
     void startField() {
         while (more() && peek() == ' ') take();
-        if (!more()) throw platform::Failure(platform::errors::kInputPastEnd, "glacius.hgh ends too early");
+        if (!more())
+            throw platform::Failure(platform::errors::kInputPastEnd, std::string(kHighScoreFile) + " ends too early");
     }
 
     void finishField() {
@@ -81,21 +82,6 @@ private:
     std::size_t size_ = 0;
     std::size_t at_ = 0;
     bool ended_ = false;
-};
-
-// A text held in memory, read as a file.
-class TextReader final : public platform::FileReader {
-public:
-    explicit TextReader(std::string_view text) : text_(text) {}
-    std::size_t read(std::span<std::uint8_t> into) override {
-        const std::size_t n = std::min(into.size(), text_.size());
-        std::copy_n(text_.begin(), n, into.begin());
-        text_.remove_prefix(n);
-        return n;
-    }
-
-private:
-    std::string_view text_;
 };
 
 // A number field's value: its leading decimal number (an optional sign,
@@ -124,14 +110,15 @@ float numberValue(const std::string& field) {
     }
     const double value = std::strtod(field.substr(0, end).c_str(), nullptr);
     if (!std::isfinite(value) || std::fabs(value) > static_cast<double>(std::numeric_limits<float>::max()))
-        throw platform::Failure(platform::errors::kOverflow, "the score in glacius.hgh is too large");
+        throw platform::Failure(platform::errors::kOverflow,
+                                "the score in " + std::string(kHighScoreFile) + " is too large");
     return static_cast<float>(value);
 }
 
 }  // namespace
 
 HighScoreRecord readHighScoreRecord(std::string_view text) {
-    TextReader file(text);
+    platform::MemoryReader file(std::vector<std::uint8_t>(text.begin(), text.end()));
     return readHighScoreRecord(file);
 }
 

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <utility>
@@ -59,10 +60,21 @@ constexpr int kMostLinks = 40;
 
 }  // namespace
 
-std::filesystem::path DirectoryFiles::pathOf(std::string_view name) const {
+std::size_t MemoryReader::read(std::span<std::uint8_t> into) {
+    const std::size_t count = std::min(into.size(), bytes_.size() - at_);
+    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), count, into.begin());
+    at_ += count;
+    return count;
+}
+
+void checkPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos)
         throw Failure(errors::kBadFileName, "\"" + std::string(name) + "\" is not a plain file name");
+}
+
+std::filesystem::path DirectoryFiles::pathOf(std::string_view name) const {
+    checkPlainFileName(name);
     return directory_ / std::string(name);
 }
 

@@ -27,6 +27,20 @@ public:
     virtual std::size_t read(std::span<std::uint8_t> into) = 0;
 };
 
+// Bytes held in memory, read as a file.
+class MemoryReader final : public FileReader {
+public:
+    explicit MemoryReader(std::vector<std::uint8_t> bytes) : bytes_(std::move(bytes)) {}
+    std::size_t read(std::span<std::uint8_t> into) override;
+
+private:
+    std::vector<std::uint8_t> bytes_;
+    std::size_t at_ = 0;
+};
+
+// Refuses (error 52) a name that is not a plain file name of one folder.
+void checkPlainFileName(std::string_view name);
+
 class Files {
 public:
     virtual ~Files() = default;

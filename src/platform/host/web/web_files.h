@@ -41,8 +41,6 @@ public:
     static std::string keyOf(std::string_view name) { return "glacius/" + std::string(name); }
 
 private:
-    static void checkName(std::string_view name);
-
     Storage& storage_;
     DirectoryFiles& pageFiles_;
 };
