@@ -38,11 +38,8 @@ if [ ! -x "$glacius" ]; then
     exit 0
 fi
 if ! command -v Xvfb >/dev/null; then
-    sudo=()
-    [ "$(id -u)" -ne 0 ] && sudo=(sudo)
     echo "window: installing xvfb"
-    { "${sudo[@]}" apt-get update -qq && DEBIAN_FRONTEND=noninteractive "${sudo[@]}" apt-get install -y -qq xvfb; } \
-        >/dev/null 2>&1 || true
+    "$(dirname "$0")/../scripts/debian-packages.sh" xvfb >/dev/null 2>&1 || true
 fi
 if ! command -v Xvfb >/dev/null; then
     echo "window: skipped, Xvfb could not be installed"
