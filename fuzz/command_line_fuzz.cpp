@@ -17,20 +17,13 @@ namespace {
 
 using namespace glacius;
 
-std::string secondsText(platform::Nanos t) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(t / platform::kNanosPerSecond),
-                  static_cast<long long>(t % platform::kNanosPerSecond));
-    return text;
-}
-
 void check(bool holds) {
     if (!holds) std::abort();
 }
 
 void checkTime(platform::Nanos t) {
     check(t >= 0 && t <= platform::headless::kLongestTime);
-    check(platform::headless::parseSeconds(secondsText(t)) == t);
+    check(platform::headless::parseSeconds(platform::headless::formatSeconds(t)) == t);
 }
 
 }  // namespace
