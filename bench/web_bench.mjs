@@ -56,7 +56,7 @@ function tunePass(notes, first, key) {
   return notes[first + kTuneLength][key] - notes[first][key];
 }
 
-// CPU seconds (user and system) of every process below `root`, and of the renderers among them.
+// CPU seconds (user and system) of every process below `root`, by process id.
 function cpuBelow(root) {
   const processes = new Map();
   for (const name of readdirSync("/proc")) {
@@ -69,16 +69,13 @@ function cpuBelow(root) {
         renderer: cmdline.includes("--type=renderer") });
     } catch { /* gone meanwhile */ }
   }
-  let all = 0;
-  let renderers = 0;
+  const below = new Map();
   for (const [pid, p] of processes) {
     let at = pid;
     while (at && at !== root && processes.has(at)) at = processes.get(at).parent;
-    if (at !== root) continue;
-    all += p.ticks;
-    if (p.renderer) renderers += p.ticks;
+    if (at === root) below.set(pid, { seconds: p.ticks / 100, renderer: p.renderer });
   }
-  return { all: all / 100, renderers: renderers / 100 };
+  return below;
 }
 
 // A run in real time, started with a key, at machine time `at` or later.
@@ -100,8 +97,18 @@ async function cpuOver(browser, seconds) {
   await sleep(seconds * 1000);
   const after = cpuBelow(browser.process().pid);
   const elapsed = (Date.now() - start) / 1000;
+  // Process by process: a page closed before (a renderer that exits
+  // meanwhile) takes its earlier CPU time with it, which is not to be
+  // taken off this page's.
+  let all = 0;
+  let renderer = 0;
+  for (const [pid, p] of after) {
+    const spent = p.seconds - (before.get(pid)?.seconds ?? 0);
+    all += spent;
+    if (p.renderer) renderer += spent;
+  }
   const percent = (x) => (100 * x) / elapsed;
-  return { seconds: elapsed, renderer: percent(after.renderers - before.renderers), all: percent(after.all - before.all) };
+  return { seconds: elapsed, renderer: percent(renderer), all: percent(all) };
 }
 
 function printCpu(what, cpu, goal, status) {

@@ -119,6 +119,11 @@ public:
         if (sleeps >= startAfterSleeps) start = true;
         if (hiddenUntilMs > 0 && now >= hiddenUntilMs) hiddenUntilMs = 0;
     }
+    // Ends `lateMs` late, as a page that ends it at its next wake-up may.
+    void sleepAtLeast(double ms) override {
+        ++looseSleeps;
+        sleep(ms + lateMs);
+    }
     bool started() const override { return start; }
     bool hidden() const override { return hiddenUntilMs > 0; }
     void suspendSound(bool suspended) override { soundChanges.emplace_back(now, suspended); }
@@ -130,6 +135,8 @@ public:
 
     double now = 1000.0;
     int sleeps = 0;
+    int looseSleeps = 0;
+    double lateMs = 0;
     int startAfterSleeps = 0;
     bool start = false;
     int frames = 0;
@@ -179,19 +186,26 @@ TEST(WebHost, AHiddenPageStandsStillAndTakesUpWhereItStood) {
 }
 
 TEST(WebHost, TheRunWaitsAtTimeZeroForTheStartThenKeepsToTheRealClock) {
-    HostRig rig;
-    rig.page.startAfterSleeps = 20;
-    rig.host.advance(milliseconds(1));
-    EXPECT_TRUE(rig.page.started());
-    const double startedAt = rig.page.now;
-    EXPECT_EQ(rig.host.now(), milliseconds(1));
-    // A second of one-millisecond operations takes a second of the page's
-    // clock, in sleeps of several milliseconds each, not one a step.
-    const int sleepsBefore = rig.page.sleeps;
-    for (int i = 0; i < 1000; ++i) rig.host.advance(milliseconds(1));
-    EXPECT_NEAR(rig.page.now - startedAt, 1000.0, 15.0);
-    EXPECT_LT(rig.page.sleeps - sleepsBefore, 300);
-    EXPECT_LE(rig.host.gameClock(), rig.host.now());
+    // Also on a page that ends the waits that only keep the pace as late as
+    // it may: the machine catches up as it wakes.
+    for (const double lateMs : {0.0, Page::kMostLateMs - 1.0}) {
+        HostRig rig;
+        rig.page.lateMs = lateMs;
+        rig.page.startAfterSleeps = 20;
+        rig.host.advance(milliseconds(1));
+        EXPECT_TRUE(rig.page.started());
+        const double startedAt = rig.page.now;
+        EXPECT_EQ(rig.host.now(), milliseconds(1));
+        // A second of one-millisecond operations takes a second of the page's
+        // clock, in sleeps of several milliseconds each, not one a step; and
+        // they all only keep the pace.
+        const int sleepsBefore = rig.page.sleeps;
+        for (int i = 0; i < 1000; ++i) rig.host.advance(milliseconds(1));
+        EXPECT_NEAR(rig.page.now - startedAt, 1000.0, 35.0) << lateMs;
+        EXPECT_LT(rig.page.sleeps - sleepsBefore, 100) << lateMs;
+        EXPECT_EQ(rig.page.looseSleeps, rig.page.sleeps - sleepsBefore) << lateMs;
+        EXPECT_LE(rig.host.gameClock(), rig.host.now());
+    }
 }
 
 TEST(WebHost, TimeTheGameFellBehindByIsLetGo) {
@@ -241,41 +255,46 @@ bool rowIs(const RgbImage& image, int y, std::uint32_t colour) {
 }
 
 TEST(WebHost, AFlashShorterThanAFrameIsShownAsABandInTheFrameTheBeamDrewItIn) {
-    HostRig rig;
-    rig.page.start = true;
-    rig.page.keepPictures = true;
-    Display& display = rig.machine.screen().display();
-    display.setGraphicsMode(false);
-    display.clear();
-    // A flash of 7.5 ms that starts 10 us into line 50 of frame 3.
-    const Nanos on = RasterFrames::lineStart(3, 50) + microseconds(10);
-    rig.host.advance(on);
-    display.fillBox(0, 0, 319, 199, 3);
-    rig.host.advance(microseconds(7500));
-    display.fillBox(0, 0, 319, 199, 0);
-    for (int i = 0; i < 100; ++i) rig.host.advance(milliseconds(1));
+    // Exactly on time also on a page that ends the waits that only keep the
+    // pace late: the wait for a frame is not one of them.
+    for (const double lateMs : {0.0, Page::kMostLateMs - 1.0}) {
+        HostRig rig;
+        rig.page.lateMs = lateMs;
+        rig.page.start = true;
+        rig.page.keepPictures = true;
+        Display& display = rig.machine.screen().display();
+        display.setGraphicsMode(false);
+        display.clear();
+        // A flash of 7.5 ms that starts 10 us into line 50 of frame 3.
+        const Nanos on = RasterFrames::lineStart(3, 50) + microseconds(10);
+        rig.host.advance(on);
+        display.fillBox(0, 0, 319, 199, 3);
+        rig.host.advance(microseconds(7500));
+        display.fillBox(0, 0, 319, 199, 0);
+        for (int i = 0; i < 100; ++i) rig.host.advance(milliseconds(1));
 
-    const auto& pictures = rig.page.pictures;
-    std::vector<std::size_t> lit;  // the frames shown with any of the flash
-    for (std::size_t i = 0; i < pictures.size(); ++i)
+        const auto& pictures = rig.page.pictures;
+        std::vector<std::size_t> lit;  // the frames shown with any of the flash
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (int y = 0; y < 200; ++y)
+                if (!rowIs(pictures[i].second, y, 0x000000)) {
+                    lit.push_back(i);
+                    break;
+                }
+        // One frame, and after it the still screen, once.
+        ASSERT_EQ(lit, std::vector<std::size_t>{pictures.size() - 2});
+        const auto& flash = pictures[lit[0]];
+        // The beam draws line 51 to line 167 while the flash lasts; the frame is
+        // shown once it is whole, before the next one is.
         for (int y = 0; y < 200; ++y)
-            if (!rowIs(pictures[i].second, y, 0x000000)) {
-                lit.push_back(i);
-                break;
-            }
-    // One frame, and after it the still screen, once.
-    ASSERT_EQ(lit, std::vector<std::size_t>{pictures.size() - 2});
-    const auto& flash = pictures[lit[0]];
-    // The beam draws line 51 to line 167 while the flash lasts; the frame is
-    // shown once it is whole, before the next one is.
-    for (int y = 0; y < 200; ++y)
-        EXPECT_TRUE(rowIs(flash.second, y, y >= 51 && y <= 167 ? 0xFFFFFF : 0x000000)) << "line " << y;
-    const double shownAt = flash.first - 1000.0;
-    EXPECT_GE(shownAt, static_cast<double>(RasterFrames::lineStart(3, 200)) / 1e6);
-    EXPECT_LT(shownAt, static_cast<double>(RasterFrames::lineStart(4, 200)) / 1e6);
-    EXPECT_EQ(pictures.back().second.pixels, display.render(rig.host.now()).pixels);
-    // A screenshot is the display at the machine's time, not a frame.
-    EXPECT_EQ(rig.host.picture().pixels, display.render(rig.host.now()).pixels);
+            EXPECT_TRUE(rowIs(flash.second, y, y >= 51 && y <= 167 ? 0xFFFFFF : 0x000000)) << "line " << y;
+        const double shownAt = flash.first - 1000.0;
+        EXPECT_GE(shownAt, static_cast<double>(RasterFrames::lineStart(3, 200)) / 1e6);
+        EXPECT_LT(shownAt, static_cast<double>(RasterFrames::lineStart(4, 200)) / 1e6);
+        EXPECT_EQ(pictures.back().second.pixels, display.render(rig.host.now()).pixels);
+        // A screenshot is the display at the machine's time, not a frame.
+        EXPECT_EQ(rig.host.picture().pixels, display.render(rig.host.now()).pixels);
+    }
 }
 
 TEST(WebAudio, TheNodeHearsTheSpeakerBehindTheGamesClockAndMuteSilencesIt) {

@@ -171,6 +171,11 @@ EMSCRIPTEN_KEEPALIVE void glacius_press(int character, int scanCode) {
     session->host->press(KeyStroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)});
 }
 
+// Whether nobody can see the page (a tab in the background), as it changes.
+EMSCRIPTEN_KEEPALIVE void glacius_set_hidden(int hidden) {
+    if (session != nullptr) session->page.setHidden(hidden != 0);
+}
+
 // The canvas was resized (and so cleared): the last frame again, whole.
 EMSCRIPTEN_KEEPALIVE void glacius_redraw() {
     if (session == nullptr || !session->host) return;

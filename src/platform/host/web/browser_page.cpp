@@ -10,6 +10,15 @@
 // clang-format off
 EM_JS(int, glacius_js_started, (), { return Module.glaciusPage && Module.glaciusPage.started ? 1 : 0; });
 EM_JS(int, glacius_js_hidden, (), { return Module.glaciusPage && Module.glaciusPage.hidden() ? 1 : 0; });
+// A sleep that the page ends (page.js: sleepAtLeast), named among the
+// build's asynchronous imports (CMakeLists.txt).
+EM_JS(void, glacius_js_sleep_at_least, (double ms), {
+    Asyncify.handleSleep(function(wakeUp) {
+        var wake = function() { callUserCallback(wakeUp); };
+        if (Module.glaciusPage) Module.glaciusPage.sleepAtLeast(ms, wake);
+        else setTimeout(wake, ms);
+    });
+});
 EM_JS(void, glacius_js_suspend_sound, (int suspended), {
     if (Module.glaciusPage) Module.glaciusPage.suspendSound(suspended !== 0);
 });
@@ -70,13 +79,15 @@ EM_JS(void, glacius_js_ended, (int status), { if (Module.glaciusPage) Module.gla
 
 namespace glacius::platform::web {
 
+BrowserPage::BrowserPage() : hidden_(glacius_js_hidden() != 0) {}
+
 double BrowserPage::nowMs() const { return emscripten_get_now(); }
 
 void BrowserPage::sleep(double ms) { emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(0.0, ms)))); }
 
-bool BrowserPage::started() const { return glacius_js_started() != 0; }
+void BrowserPage::sleepAtLeast(double ms) { glacius_js_sleep_at_least(std::max(0.0, ms)); }
 
-bool BrowserPage::hidden() const { return glacius_js_hidden() != 0; }
+bool BrowserPage::started() const { return glacius_js_started() != 0; }
 
 void BrowserPage::suspendSound(bool suspended) { glacius_js_suspend_sound(suspended ? 1 : 0); }
 

@@ -17,10 +17,16 @@ namespace glacius::platform::web {
 
 class BrowserPage final : public Page {
 public:
+    BrowserPage();
+
     double nowMs() const override;
     void sleep(double ms) override;
+    void sleepAtLeast(double ms) override;
     bool started() const override;
-    bool hidden() const override;
+    // As the page last told (setHidden): the host asks at every step, and
+    // a question to the page's script each time would cost more than the step.
+    bool hidden() const override { return hidden_; }
+    void setHidden(bool hidden) { hidden_ = hidden; }
     void suspendSound(bool suspended) override;
     bool soundSettled() const override;
     // Lays the picture out in the canvas as the window does (4:3, whole
@@ -37,6 +43,7 @@ public:
     std::int64_t linesSent() const { return linesSent_; }
 
 private:
+    bool hidden_ = false;
     std::vector<std::uint8_t> rgba_;
     RgbImage sent_;  // the picture as the page has it
     int sentCanvasWidth_ = 0;

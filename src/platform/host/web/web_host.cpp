@@ -11,10 +11,12 @@ namespace glacius::platform::web {
 namespace {
 
 // The machine may run this far ahead of the real clock before the host
-// sleeps: about a frame, as in the window. A key then waits at most that long
-// for the game to see it, and a loop of small steps (a machine waiting for a
-// coin) wakes the page once a frame, not at every few milliseconds.
-constexpr double kSleepThresholdMs = 16.0;
+// sleeps: two frames, the lead the window allows while no sound is queued
+// (real_time_pacer.h). A key then waits at most that long for the game to
+// see it, and a loop of small steps (a machine waiting for a coin) wakes the
+// page about once every two frames, at the sound node's buffers
+// (Page::sleepAtLeast), not at every few milliseconds.
+constexpr double kSleepThresholdMs = 33.0;
 // The longest single sleep. Keys reach the keyboard while the host sleeps,
 // and the host wakes for every frame that changes the picture, so a longer
 // sleep loses nothing; but every wake-up costs the page the unwinding and
@@ -131,7 +133,13 @@ void WebHost::waitForRealTime() {
         const double leftMs = toMs(machineTime_ - realElapsed());
         if (leftMs <= 0) break;
         const double untilFrame = toMs(untilNextChangedFrame());
-        page_.sleep(std::max(1.0, std::min({leftMs, untilFrame, kLongestSleepMs})));
+        const double ms = std::max(1.0, std::min({leftMs, untilFrame, kLongestSleepMs}));
+        // Only a frame must be shown on time; the machine may fall a little
+        // behind the real clock, and catches up as it wakes.
+        if (untilFrame < ms + Page::kMostLateMs)
+            page_.sleep(ms);
+        else
+            page_.sleepAtLeast(ms);
     }
     lastYieldMs_ = page_.nowMs();
 }

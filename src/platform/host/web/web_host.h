@@ -3,7 +3,9 @@
 // The game's waits stay as they are: when the machine's time is ahead of the
 // real clock, the host sleeps, and a sleep hands control back to the browser
 // (the build unwinds and rewinds the game's stack around it), so the page
-// draws, plays and takes keys meanwhile. Keys pressed in the page reach the
+// draws, plays and takes keys meanwhile. A sleep that only keeps the pace
+// ends when the page wakes anyway (the sound node's next buffer); only one
+// for a frame to be shown ends exactly on time. Keys pressed in the page reach the
 // keyboard model at once; frames are shown at the display's rate, and only
 // when the picture changed. As in the window, a frame shows each line as the
 // beam drew it (raster_frames.h), so a flash shorter than a frame is seen as
@@ -45,6 +47,14 @@ public:
     virtual double nowMs() const = 0;
     // Hands control to the browser for about `ms` milliseconds.
     virtual void sleep(double ms) = 0;
+    // Hands control to the browser for at least `ms` milliseconds and at
+    // most kMostLateMs more: for a wait whose end need not be exact. The
+    // page ends it when it wakes anyway once the time has passed (for the
+    // sound node's next buffer), which saves the browser a wake-up of its own.
+    // Less than a frame, so that a machine that wakes late and catches up
+    // finds at most one frame due meanwhile, and passes over none.
+    static constexpr double kMostLateMs = 14.0;
+    virtual void sleepAtLeast(double ms) = 0;
     // The player's first key or click has come (from then on, sound may play).
     virtual bool started() const = 0;
     // Nobody can see the page (a tab in the background, a minimised window).

@@ -6,7 +6,9 @@
   const params = pageOptions();
   const headless = params.has("headless");
   const canvas = document.getElementById("canvas");
-  const context = canvas.getContext("2d", { alpha: false });
+  // Desynchronized: a change of the canvas reaches the screen without a
+  // frame of the whole page, which costs the browser half as much.
+  const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
   const startOverlay = document.getElementById("start");
   const endedOverlay = document.getElementById("ended");
   const message = document.getElementById("message");
@@ -113,6 +115,8 @@
     }
     const node = audio.createScriptProcessor(kSoundFrames, 0, 1);
     node.onaudioprocess = (event) => {
+      // The program first, so that the buffer follows what it has just done.
+      bufferAsked();
       const out = event.outputBuffer.getChannelData(0);
       const samples = Module._glacius_audio_fill ? Module._glacius_audio_fill(out.length) : 0;
       if (samples) out.set(Module.HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
@@ -121,6 +125,50 @@
     node.connect(audio.destination);
     audio.resume();
     page.audioNode = node;
+  }
+
+  // The program's waits that need not end exactly (the machine is ahead of
+  // the real clock) end at the sound node's first buffer after them: the
+  // page wakes for those anyway, and every wake-up of its own (and every
+  // timer set) costs the browser about as much as the game's work in it.
+  // A wait that the next buffer would end too late (the node asks for them
+  // in bursts, and not at all while there is no sound) gets a timer; should
+  // the buffers stop coming unannounced, a slow watch ends the wait anyway.
+  const kMostLateMs = 14;  // as the program's Page::kMostLateMs
+  const kWatchMs = 250;
+  let waiting = null;
+  let watch = null;
+  let lastBuffer = -Infinity;  // when the node last asked, and its longest gap lately
+  let bufferGap = Infinity;
+  function sleepAtLeast(ms, wake) {
+    const now = performance.now();
+    const at = now + ms;
+    if (!audio || audio.state !== "running" || !soundWanted || lastBuffer + bufferGap > at + kMostLateMs) {
+      setTimeout(wake, ms);
+      return;
+    }
+    waiting = { at, wake };
+    if (watch === null) watch = setTimeout(watchWait, kWatchMs);
+  }
+  function endWait() {
+    const wait = waiting;
+    waiting = null;
+    if (wait) wait.wake();
+  }
+  function watchWait() {
+    watch = null;
+    if (!waiting) return;
+    if (performance.now() >= waiting.at + kMostLateMs) endWait();
+    else watch = setTimeout(watchWait, kWatchMs);
+  }
+  // At each buffer: the gap since the last, kept as the longest of late.
+  function bufferAsked() {
+    const now = performance.now();
+    const gap = now - lastBuffer;
+    if (gap >= 1000) bufferGap = Infinity;  // the node was stopped: its pace is not known yet
+    else bufferGap = Number.isFinite(bufferGap) ? Math.max(gap, bufferGap * 0.98) : gap;
+    lastBuffer = now;
+    if (waiting && now >= waiting.at) endWait();
   }
 
   // While the page is hidden the program stands still: it stops the sound
@@ -323,6 +371,7 @@
     say,
     saveFile,
     hidden: () => document.visibilityState === "hidden",
+    sleepAtLeast,
     suspendSound,
     soundSettled,
     canvasWidth: () => canvas.width,
@@ -351,6 +400,11 @@
       window.dispatchEvent(new Event("glacius-ready"));
     },
   };
+
+  // The program asks at every step whether the page is hidden: it is told.
+  document.addEventListener("visibilitychange", () => {
+    if (Module._glacius_set_hidden) Module._glacius_set_hidden(page.hidden() ? 1 : 0);
+  });
 
   if (headless) startOverlay.classList.add("hidden");
   applyVolume();
