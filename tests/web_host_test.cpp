@@ -119,8 +119,8 @@ public:
         if (sleeps >= startAfterSleeps) start = true;
         if (hiddenUntilMs > 0 && now >= hiddenUntilMs) hiddenUntilMs = 0;
     }
-    // Ends `lateMs` late, as a page that ends it at its next wake-up may.
-    void sleepAtLeast(double ms) override {
+    // Ends `lateMs` late, as a page that ends it at one of its own wake-ups may.
+    void sleepAbout(double ms) override {
         ++looseSleeps;
         sleep(ms + lateMs);
     }

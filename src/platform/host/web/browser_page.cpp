@@ -10,12 +10,12 @@
 // clang-format off
 EM_JS(int, glacius_js_started, (), { return Module.glaciusPage && Module.glaciusPage.started ? 1 : 0; });
 EM_JS(int, glacius_js_hidden, (), { return Module.glaciusPage && Module.glaciusPage.hidden() ? 1 : 0; });
-// A sleep that the page ends (page.js: sleepAtLeast), named among the
+// A sleep that the page ends (page.js: sleepAbout), named among the
 // build's asynchronous imports (CMakeLists.txt).
-EM_JS(void, glacius_js_sleep_at_least, (double ms), {
+EM_JS(void, glacius_js_sleep_about, (double ms), {
     Asyncify.handleSleep(function(wakeUp) {
         var wake = function() { callUserCallback(wakeUp); };
-        if (Module.glaciusPage) Module.glaciusPage.sleepAtLeast(ms, wake);
+        if (Module.glaciusPage) Module.glaciusPage.sleepAbout(ms, wake);
         else setTimeout(wake, ms);
     });
 });
@@ -85,7 +85,7 @@ double BrowserPage::nowMs() const { return emscripten_get_now(); }
 
 void BrowserPage::sleep(double ms) { emscripten_sleep(static_cast<unsigned>(std::ceil(std::max(0.0, ms)))); }
 
-void BrowserPage::sleepAtLeast(double ms) { glacius_js_sleep_at_least(std::max(0.0, ms)); }
+void BrowserPage::sleepAbout(double ms) { glacius_js_sleep_about(std::max(0.0, ms)); }
 
 bool BrowserPage::started() const { return glacius_js_started() != 0; }
 

@@ -21,7 +21,7 @@ public:
 
     double nowMs() const override;
     void sleep(double ms) override;
-    void sleepAtLeast(double ms) override;
+    void sleepAbout(double ms) override;
     bool started() const override;
     // As the page last told (setHidden): the host asks at every step, and
     // a question to the page's script each time would cost more than the step.

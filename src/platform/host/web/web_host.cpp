@@ -15,7 +15,7 @@ namespace {
 // (real_time_pacer.h). A key then waits at most that long for the game to
 // see it, and a loop of small steps (a machine waiting for a coin) wakes the
 // page about once every two frames, at the sound node's buffers
-// (Page::sleepAtLeast), not at every few milliseconds.
+// (Page::sleepAbout), not at every few milliseconds.
 constexpr double kSleepThresholdMs = 33.0;
 // The longest single sleep. Keys reach the keyboard while the host sleeps,
 // and the host wakes for every frame that changes the picture, so a longer
@@ -135,11 +135,15 @@ void WebHost::waitForRealTime() {
         const double untilFrame = toMs(untilNextChangedFrame());
         const double ms = std::max(1.0, std::min({leftMs, untilFrame, kLongestSleepMs}));
         // Only a frame must be shown on time; the machine may fall a little
-        // behind the real clock, and catches up as it wakes.
-        if (untilFrame < ms + Page::kMostLateMs)
+        // behind the real clock, and catches up as it wakes, or stay a little
+        // ahead of it.
+        if (untilFrame < ms + Page::kMostLateMs) {
             page_.sleep(ms);
-        else
-            page_.sleepAtLeast(ms);
+            continue;
+        }
+        page_.sleepAbout(ms);
+        service();
+        break;
     }
     lastYieldMs_ = page_.nowMs();
 }

@@ -47,14 +47,16 @@ public:
     virtual double nowMs() const = 0;
     // Hands control to the browser for about `ms` milliseconds.
     virtual void sleep(double ms) = 0;
-    // Hands control to the browser for at least `ms` milliseconds and at
-    // most kMostLateMs more: for a wait whose end need not be exact. The
-    // page ends it when it wakes anyway once the time has passed (for the
-    // sound node's next buffer), which saves the browser a wake-up of its own.
-    // Less than a frame, so that a machine that wakes late and catches up
-    // finds at most one frame due meanwhile, and passes over none.
+    // Hands control to the browser for about `ms` milliseconds: at most
+    // kMostEarlyMs fewer and kMostLateMs more. For a wait whose end need not
+    // be exact: the page ends it when it wakes anyway (for the sound node's
+    // buffers, whose gaps the two together span), which saves the browser a
+    // wake-up of its own. Less late than a frame, so that a machine that
+    // wakes late and catches up finds at most one frame due meanwhile, and
+    // passes over none.
+    static constexpr double kMostEarlyMs = 13.0;
     static constexpr double kMostLateMs = 14.0;
-    virtual void sleepAtLeast(double ms) = 0;
+    virtual void sleepAbout(double ms) = 0;
     // The player's first key or click has come (from then on, sound may play).
     virtual bool started() const = 0;
     // Nobody can see the page (a tab in the background, a minimised window).

@@ -128,32 +128,45 @@
   }
 
   // The program's waits that need not end exactly (the machine is ahead of
-  // the real clock) end at the sound node's first buffer after them: the
+  // the real clock) end at the sound node's buffer nearest to their end: the
   // page wakes for those anyway, and every wake-up of its own (and every
   // timer set) costs the browser about as much as the game's work in it.
-  // A wait that the next buffer would end too late (the node asks for them
-  // in bursts, and not at all while there is no sound) gets a timer; should
-  // the buffers stop coming unannounced, a slow watch ends the wait anyway.
-  const kMostLateMs = 14;  // as the program's Page::kMostLateMs
+  // A wait ends at a buffer from kMostEarlyMs before its end, when the next
+  // buffer would come more than kMostLateMs after it; a wait that no buffer
+  // would end in time (no sound, or the node asks in bursts) gets a timer.
+  // Should the buffers stop coming unannounced, a slow watch ends it anyway.
+  const kMostEarlyMs = 13;  // as the program's Page::kMostEarlyMs
+  const kMostLateMs = 14;  // and Page::kMostLateMs
   const kWatchMs = 250;
   let waiting = null;
   let watch = null;
   let lastBuffer = -Infinity;  // when the node last asked, and its longest gap lately
   let bufferGap = Infinity;
-  function sleepAtLeast(ms, wake) {
-    const now = performance.now();
-    const at = now + ms;
-    if (!audio || audio.state !== "running" || !soundWanted || lastBuffer + bufferGap > at + kMostLateMs) {
+  function sleepAbout(ms, wake) {
+    if (!audio || audio.state !== "running" || !soundWanted || !Number.isFinite(bufferGap)) {
       setTimeout(wake, ms);
       return;
     }
-    waiting = { at, wake };
+    waiting = { at: performance.now() + ms, wake, timer: null };
     if (watch === null) watch = setTimeout(watchWait, kWatchMs);
+    endOrWait(performance.now());
   }
   function endWait() {
     const wait = waiting;
     waiting = null;
-    if (wait) wait.wake();
+    if (!wait) return;
+    if (wait.timer !== null) clearTimeout(wait.timer);
+    wait.wake();
+  }
+  // At a buffer (or as a wait begins): ends the wait now, or leaves it for a
+  // later buffer, or for a timer when the next buffer would be too late.
+  function endOrWait(now) {
+    if (!waiting || waiting.timer !== null) return;
+    const nextBuffer = lastBuffer + bufferGap;
+    if (nextBuffer <= now) return;  // a buffer is due: it decides
+    if (nextBuffer <= waiting.at + kMostLateMs) return;
+    if (now >= waiting.at - kMostEarlyMs) endWait();
+    else waiting.timer = setTimeout(endWait, waiting.at - now);
   }
   function watchWait() {
     watch = null;
@@ -169,6 +182,7 @@
     else bufferGap = Number.isFinite(bufferGap) ? Math.max(gap, bufferGap * 0.98) : gap;
     lastBuffer = now;
     if (waiting && now >= waiting.at) endWait();
+    else endOrWait(now);
   }
 
   // While the page is hidden the program stands still: it stops the sound
@@ -371,7 +385,7 @@
     say,
     saveFile,
     hidden: () => document.visibilityState === "hidden",
-    sleepAtLeast,
+    sleepAbout,
     suspendSound,
     soundSettled,
     canvasWidth: () => canvas.width,
