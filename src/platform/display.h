@@ -133,6 +133,11 @@ public:
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
     bool cursorVisible() const { return cursorVisible_; }
+
+    // The text screen as it stands, two bytes a cell (character, attribute),
+    // 80 cells a row whatever the width: to tell quickly whether it changed.
+    static constexpr std::size_t kTextCellBytes = 2 * 80 * kRows;
+    std::span<const std::byte> textCellBytes() const { return std::as_bytes(std::span(cells_)); }
     int textForeground() const { return foreground_; }
     int textBackground() const { return background_; }
     int borderColour() const { return border_; }

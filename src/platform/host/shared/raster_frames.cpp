@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace glacius::platform {
 
@@ -39,12 +40,19 @@ BlinkPhases phasesAt(std::int64_t frame) {
 }  // namespace
 
 RasterFrames::TextLook RasterFrames::textCells(const Display& display) {
+    // A hidden cursor shows nothing, wherever it stands and whatever its phase.
+    const bool cursor = display.enabled() && display.cursorVisible();
+    const std::span<const std::byte> cells = display.textCellBytes();
+    LookedText& last = lookedText_;
+    if (last.valid && last.columns == display.columns() && last.enabled == display.enabled() && last.cursor == cursor &&
+        (!cursor || (last.cursorRow == display.cursorRow() && last.cursorColumn == display.cursorColumn())) &&
+        std::equal(cells.begin(), cells.end(), last.cells.begin()))
+        return last.look;
     TextLook look;
     std::uint64_t h = 0xCBF29CE484222325ULL;
     hashIn(h, static_cast<std::uint64_t>(display.columns()));
     hashIn(h, display.enabled() ? 1 : 0);
-    // A hidden cursor shows nothing, wherever it stands and whatever its phase.
-    look.cursor = display.enabled() && display.cursorVisible();
+    look.cursor = cursor;
     if (look.cursor) hashIn(h, static_cast<std::uint64_t>(display.cursorRow() * 100 + display.cursorColumn()));
     std::uint8_t blinking = 0;
     for (int row = 1; row <= Display::kRows; ++row)
@@ -56,6 +64,14 @@ RasterFrames::TextLook RasterFrames::textCells(const Display& display) {
         }
     look.blinks = display.enabled() && (blinking & 0x80) != 0;
     look.cells = h;
+    std::copy(cells.begin(), cells.end(), last.cells.begin());
+    last.columns = display.columns();
+    last.enabled = display.enabled();
+    last.cursor = cursor;
+    last.cursorRow = display.cursorRow();
+    last.cursorColumn = display.cursorColumn();
+    last.look = look;
+    last.valid = true;
     return look;
 }
 
@@ -97,10 +113,27 @@ void RasterFrames::capture(const Display& display, int y, Line& line) {
     std::memcpy(line.bytes.data(), video.data() + Display::videoOffset(0, y), kBytesPerLine);
 }
 
-void RasterFrames::captureUpTo(const Display& display, Nanos to) {
+std::int64_t RasterFrames::firstLineFrom(Nanos t) {
+    std::int64_t line = lineAt(t);
+    if (lineStart(line / kLinesPerFrame, static_cast<int>(line % kLinesPerFrame)) < t) ++line;
+    return line;
+}
+
+void RasterFrames::captureUpTo(const Display& display, Nanos from, Nanos to) {
+    if (inTextFrame_) {
+        // The lines of the text frame drawn before `from` copy its first.
+        const auto line = static_cast<int>(nextLine_ % kLinesPerFrame);
+        const auto upTo =
+            static_cast<int>(std::min<std::int64_t>(kVisibleLines - 1, line + (firstLineFrom(from) - nextLine_)));
+        if (upTo > line) {
+            std::fill(building_.begin() + line, building_.begin() + upTo,
+                      building_[static_cast<std::size_t>(line - 1)]);
+            nextLine_ += upTo - line;
+        }
+        inTextFrame_ = false;
+    }
     // The first line that starts at or after `to` is not drawn yet.
-    std::int64_t end = lineAt(to);
-    if (lineStart(end / kLinesPerFrame, static_cast<int>(end % kLinesPerFrame)) < to) ++end;
+    const std::int64_t end = firstLineFrom(to);
     const bool graphics = display.mode() == DisplayMode::Graphics;
     // A text screen is looked at no more than once here: it stands as it is
     // meanwhile, and only the blinking moves on from frame to frame.
@@ -140,6 +173,10 @@ void RasterFrames::captureUpTo(const Display& display, Nanos to) {
     const std::int64_t frame = nextLine_ / kLinesPerFrame;
     const auto line = static_cast<int>(nextLine_ % kLinesPerFrame);
     nextVisibleLineAt_ = line < kVisibleLines ? lineStart(frame, line) : lineStart(frame + 1, 0);
+    // Within a text frame: nothing to capture until its last line.
+    inTextFrame_ =
+        !graphics && line > 0 && line < kVisibleLines - 1 && !building_[static_cast<std::size_t>(line - 1)].graphics;
+    if (inTextFrame_) nextVisibleLineAt_ = lineStart(frame, kVisibleLines - 1);
 }
 
 void RasterFrames::finishFrame(std::int64_t frame) {
