@@ -401,14 +401,14 @@ RgbImage Display::render(Nanos at) const {
             if ((c.attribute & 0x80) != 0 && !blinkOn) fg = bg;
             const GlyphRows& rows = glyph(static_cast<unsigned char>(c.character));
             const bool cursorHere = cursorOn && row == row_ && column == column_;
+            std::uint32_t* const cellOrigin = image.pixels.data() +
+                                              static_cast<std::size_t>((row - 1) * kGlyphHeight * image.width) +
+                                              static_cast<std::size_t>((column - 1) * kGlyphWidth);
             for (int gy = 0; gy < kGlyphHeight; ++gy) {
                 const bool underline = cursorHere && gy >= 6;
-                for (int gx = 0; gx < kGlyphWidth; ++gx) {
-                    const bool on = underline || ((rows[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1) != 0;
-                    const int px = (column - 1) * 8 + gx;
-                    const int py = (row - 1) * 8 + gy;
-                    image.pixels[static_cast<std::size_t>(py * image.width + px)] = on ? fg : bg;
-                }
+                const unsigned bits = underline ? 0xFFU : static_cast<unsigned>(rows[static_cast<std::size_t>(gy)]);
+                std::uint32_t* const out = cellOrigin + static_cast<std::size_t>(gy * image.width);
+                for (int gx = 0; gx < kGlyphWidth; ++gx) out[gx] = ((bits >> (7 - gx)) & 1U) != 0 ? fg : bg;
             }
         }
     }
