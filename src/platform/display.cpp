@@ -391,9 +391,14 @@ RgbImage Display::render(Nanos at) const {
         return image;
     }
 
+    renderTextRows(at, 0, kRows, image);
+    return image;
+}
+
+void Display::renderTextRows(Nanos at, int first, int end, RgbImage& image) const {
     const bool blinkOn = blinkVisible(at);
     const bool cursorOn = cursorVisible_ && cursorBlinkOn(at);
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = first + 1; row <= end; ++row) {
         for (int column = 1; column <= columns(); ++column) {
             const Cell& c = cell(row, column);
             const std::uint32_t bg = kTextColours[static_cast<std::size_t>((c.attribute >> 4) & 0x07)];
@@ -412,7 +417,6 @@ RgbImage Display::render(Nanos at) const {
             }
         }
     }
-    return image;
 }
 
 }  // namespace glacius::platform

@@ -150,6 +150,10 @@ public:
     // is off. Blinking text is hidden (drawn in its background colour) in the
     // second half of every 32 frames.
     RgbImage render(Nanos at) const;
+    // In a text mode, with the display on: draws the text rows [first, end)
+    // (0-based) as render(at) shows them into `image`, which is of render's
+    // size; the other rows stay as they are.
+    void renderTextRows(Nanos at, int first, int end, RgbImage& image) const;
     static bool blinkVisible(Nanos at);
     // Whether the cursor's blink is in its shown half at `at` (8 frames
     // shown, 8 hidden); a hidden cursor stays hidden either way.

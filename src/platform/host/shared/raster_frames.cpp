@@ -214,7 +214,68 @@ void RasterFrames::renderLine(const Line& line, std::uint32_t* pixel) {
     }
 }
 
+bool RasterFrames::textRowChanged(const Display& display, const DrawnText& drawn, int row, bool blinkOn,
+                                  bool cursorOn) {
+    constexpr std::size_t kRowBytes = Display::kTextCellBytes / Display::kRows;
+    const std::span<const std::byte> cells =
+        display.textCellBytes().subspan(static_cast<std::size_t>(row) * kRowBytes, kRowBytes);
+    if (!std::equal(cells.begin(), cells.end(), drawn.cells.begin() + static_cast<std::ptrdiff_t>(row * kRowBytes)))
+        return true;
+    // Blinking characters show or hide with the phase.
+    if (blinkOn != drawn.blinkOn) {
+        for (std::size_t i = 1; i < kRowBytes; i += 2)
+            if ((std::to_integer<unsigned>(cells[i]) & 0x80U) != 0) return true;
+    }
+    const bool cursorHere = cursorOn && display.cursorRow() == row + 1;
+    const bool cursorWas = drawn.cursorOn && drawn.cursorRow == row + 1;
+    return cursorHere != cursorWas || (cursorHere && display.cursorColumn() != drawn.cursorColumn);
+}
+
 void RasterFrames::renderText(const Display& display, Nanos at, Frame& out) {
+    const bool blinkOn = Display::blinkVisible(at);
+    const bool cursorOn = display.cursorVisible() && Display::cursorBlinkOn(at);
+    const int width = display.columns() * 8;
+    DrawnText& drawn = drawnText_;
+    if (haveTaken_ && drawn.valid && display.mode() != DisplayMode::Graphics && display.enabled() &&
+        drawn.columns == display.columns() && image_.width == width && image_.height == kVisibleLines) {
+        // The text on the window before: only the rows of text whose look
+        // changed are drawn again, and of them the lines that differ are listed.
+        out.whole = false;
+        const auto pixelsWide = static_cast<std::size_t>(width);
+        constexpr int kRowLines = kVisibleLines / Display::kRows;
+        for (int row = 0; row < Display::kRows; ++row) {
+            if (!textRowChanged(display, drawn, row, blinkOn, cursorOn)) continue;
+            const auto first = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row * kRowLines) * pixelsWide);
+            const auto length = static_cast<std::ptrdiff_t>(kRowLines * pixelsWide);
+            rowBefore_.assign(image_.pixels.begin() + first, image_.pixels.begin() + first + length);
+            display.renderTextRows(at, row, row + 1, image_);
+            for (int line = 0; line < kRowLines; ++line) {
+                const auto offset = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(line) * pixelsWide);
+                if (std::equal(rowBefore_.begin() + offset,
+                               rowBefore_.begin() + offset + static_cast<std::ptrdiff_t>(pixelsWide),
+                               image_.pixels.begin() + first + offset))
+                    continue;
+                const int y = row * kRowLines + line;
+                if (!out.changed.empty() && out.changed.back().end == y)
+                    ++out.changed.back().end;
+                else
+                    out.changed.push_back({y, y + 1});
+            }
+        }
+    } else {
+        renderWholeText(display, at, out);
+    }
+    const std::span<const std::byte> cells = display.textCellBytes();
+    std::copy(cells.begin(), cells.end(), drawn.cells.begin());
+    drawn.columns = display.columns();
+    drawn.blinkOn = blinkOn;
+    drawn.cursorOn = cursorOn;
+    drawn.cursorRow = display.cursorRow();
+    drawn.cursorColumn = display.cursorColumn();
+    drawn.valid = display.enabled();
+}
+
+void RasterFrames::renderWholeText(const Display& display, Nanos at, Frame& out) {
     RgbImage rendered = display.render(at);
     // A text screen after one of the same size: only the lines that changed
     // are drawn again (a line of text that scrolls, flashes or blinks).
@@ -260,6 +321,7 @@ bool RasterFrames::take(std::int64_t frame, const Display& display, Frame& out) 
     const bool graphics = allGraphics(run.lines);
     // Graphics after graphics: only the lines that changed are drawn again.
     out.whole = !haveTaken_ || !graphics || !allGraphics(taken_);
+    if (graphics) drawnText_.valid = false;  // image_ shows graphics from here
     if (out.whole) {
         if (graphics) {
             image_.width = Display::kWidth;

@@ -123,9 +123,25 @@ private:
     // Captures the lines that start before `to`; the display stood as it is
     // from `from` on (a text frame's lines before then copy its first).
     void captureUpTo(const Display& display, Nanos from, Nanos to);
+    // The text screen that image_ shows, as it stood when drawn.
+    struct DrawnText {
+        std::array<std::byte, Display::kTextCellBytes> cells{};
+        int columns = 0;
+        bool blinkOn = false;
+        bool cursorOn = false;
+        int cursorRow = 0;
+        int cursorColumn = 0;
+        bool valid = false;  // image_ shows it, with the display on
+    };
+    // Whether text row `row` (0-based) looks different from when `drawn`
+    // was drawn, at the phases given.
+    static bool textRowChanged(const Display& display, const DrawnText& drawn, int row, bool blinkOn, bool cursorOn);
     // Renders a text frame into image_, and lists the lines that differ from
-    // the picture taken before.
+    // the picture taken before: after a text screen of the same size, only
+    // the rows of text whose look changed are drawn again.
     void renderText(const Display& display, Nanos at, Frame& out);
+    // The same, drawing the whole screen and comparing every line.
+    void renderWholeText(const Display& display, Nanos at, Frame& out);
     void finishFrame(std::int64_t frame);
     static bool allGraphics(const Lines& lines);
     static void renderLine(const Line& line, std::uint32_t* pixels);
@@ -157,6 +173,8 @@ private:
     std::int64_t takenRun_ = -1;  // the first frame of the run taken last
     Lines taken_{};
     RgbImage image_;  // the frame taken last, rendered
+    DrawnText drawnText_;
+    std::vector<std::uint32_t> rowBefore_;  // a row of text as it was, to find the lines that changed
 };
 
 }  // namespace glacius::platform
