@@ -46,7 +46,7 @@ RasterFrames::TextLook RasterFrames::textCells(const Display& display) {
     LookedText& last = lookedText_;
     if (last.valid && last.columns == display.columns() && last.enabled == display.enabled() && last.cursor == cursor &&
         (!cursor || (last.cursorRow == display.cursorRow() && last.cursorColumn == display.cursorColumn())) &&
-        std::equal(cells.begin(), cells.end(), last.cells.begin()))
+        std::memcmp(cells.data(), last.cells.data(), cells.size()) == 0)
         return last.look;
     TextLook look;
     std::uint64_t h = 0xCBF29CE484222325ULL;
@@ -219,7 +219,7 @@ bool RasterFrames::textRowChanged(const Display& display, const DrawnText& drawn
     constexpr std::size_t kRowBytes = Display::kTextCellBytes / Display::kRows;
     const std::span<const std::byte> cells =
         display.textCellBytes().subspan(static_cast<std::size_t>(row) * kRowBytes, kRowBytes);
-    if (!std::equal(cells.begin(), cells.end(), drawn.cells.begin() + static_cast<std::ptrdiff_t>(row * kRowBytes)))
+    if (std::memcmp(cells.data(), drawn.cells.data() + static_cast<std::size_t>(row) * kRowBytes, kRowBytes) != 0)
         return true;
     // Blinking characters show or hide with the phase.
     if (blinkOn != drawn.blinkOn) {
