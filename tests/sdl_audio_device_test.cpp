@@ -27,18 +27,35 @@
 namespace glacius::platform::sdl {
 namespace {
 
+// SDL's disk driver for the devices opened meanwhile, writing to a file of
+// its own; `delay`: the milliseconds between buffers, or none for a card's
+// pace (a buffer's length).
+struct DiskCard {
+    std::filesystem::path dir;
+    std::filesystem::path raw;
+    DiskCard(const std::string& name, const char* delay)
+        : dir(std::filesystem::temp_directory_path() / (name + "-" + std::to_string(::getpid()))),
+          raw(dir / "card.raw") {
+        std::filesystem::create_directories(dir);
+        ::setenv("SDL_AUDIODRIVER", "disk", 1);
+        ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
+        if (delay != nullptr)
+            ::setenv("SDL_DISKAUDIODELAY", delay, 1);
+        else
+            ::unsetenv("SDL_DISKAUDIODELAY");
+    }
+    ~DiskCard() { std::filesystem::remove_all(dir); }
+    DiskCard(const DiskCard&) = delete;
+    DiskCard& operator=(const DiskCard&) = delete;
+};
+
 TEST(SdlAudioDevice, PlaysTheSpeakersSignal) {
-    const auto dir = std::filesystem::temp_directory_path() / ("glacius-audio-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto raw = dir / "card.raw";
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    ::setenv("SDL_DISKAUDIODELAY", "0", 1);
+    const DiskCard card("glacius-audio", "0");
+    const auto& raw = card.raw;
 
     std::ostringstream report;
     std::unique_ptr<AudioDevice> device = AudioDevice::open({}, report);
     if (!device) {
-        std::filesystem::remove_all(dir);
         GTEST_SKIP() << "SDL's disk audio driver does not open here: " << report.str();
     }
     EXPECT_GT(device->bufferFrames(), 0);
@@ -55,7 +72,6 @@ TEST(SdlAudioDevice, PlaysTheSpeakersSignal) {
     device.reset();
 
     const std::vector<std::uint8_t> bytes = testing::fileBytes(raw);
-    std::filesystem::remove_all(dir);
     ASSERT_GE(bytes.size() / 2, static_cast<std::size_t>(at + 60000));
     std::vector<double> x(bytes.size() / 2);
     for (std::size_t i = 0; i < x.size(); ++i) {
@@ -84,12 +100,8 @@ TEST(SdlAudioDevice, PlaysTheSpeakersSignal) {
 // a sound queued ahead of the game's clock wakes it, and its start is played,
 // not skipped; once it has faded it rests again.
 TEST(SdlAudioDevice, RestsWhileSilentAndWakesForASound) {
-    const auto dir = std::filesystem::temp_directory_path() / ("glacius-rest-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(dir);
-    const auto raw = dir / "card.raw";
-    ::setenv("SDL_AUDIODRIVER", "disk", 1);
-    ::setenv("SDL_DISKAUDIOFILE", raw.c_str(), 1);
-    ::unsetenv("SDL_DISKAUDIODELAY");  // a card's pace: a buffer's length between buffers
+    const DiskCard card("glacius-rest", nullptr);
+    const auto& raw = card.raw;
 
     using Clock = std::chrono::steady_clock;
     const Clock::time_point start = Clock::now();
@@ -99,7 +111,6 @@ TEST(SdlAudioDevice, RestsWhileSilentAndWakesForASound) {
     std::ostringstream report;
     std::unique_ptr<AudioDevice> device = AudioDevice::open(gameNow, report);
     if (!device) {
-        std::filesystem::remove_all(dir);
         GTEST_SKIP() << "SDL's disk audio driver does not open here: " << report.str();
     }
     std::mutex mutex;
@@ -137,7 +148,6 @@ TEST(SdlAudioDevice, RestsWhileSilentAndWakesForASound) {
     device.reset();
 
     const std::vector<std::uint8_t> bytes = testing::fileBytes(raw);
-    std::filesystem::remove_all(dir);
     std::size_t sounding = 0;
     for (std::size_t i = 0; i + 1 < bytes.size(); i += 2) {
         std::int16_t v = 0;

@@ -39,14 +39,25 @@ BlinkPhases phasesAt(std::int64_t frame) {
 
 }  // namespace
 
+void RasterFrames::TextScreen::keep(const Display& display) {
+    const std::span<const std::byte> from = display.textCellBytes();
+    std::copy(from.begin(), from.end(), cells.begin());
+    columns = display.columns();
+    enabled = display.enabled();
+    cursorRow = display.cursorRow();
+    cursorColumn = display.cursorColumn();
+    valid = true;
+}
+
 RasterFrames::TextLook RasterFrames::textCells(const Display& display) {
     // A hidden cursor shows nothing, wherever it stands and whatever its phase.
     const bool cursor = display.enabled() && display.cursorVisible();
     const std::span<const std::byte> cells = display.textCellBytes();
     LookedText& last = lookedText_;
-    if (last.valid && last.columns == display.columns() && last.enabled == display.enabled() && last.cursor == cursor &&
-        (!cursor || (last.cursorRow == display.cursorRow() && last.cursorColumn == display.cursorColumn())) &&
-        std::memcmp(cells.data(), last.cells.data(), cells.size()) == 0)
+    const TextScreen& was = last.screen;
+    if (was.valid && was.columns == display.columns() && was.enabled == display.enabled() && last.cursor == cursor &&
+        (!cursor || (was.cursorRow == display.cursorRow() && was.cursorColumn == display.cursorColumn())) &&
+        std::memcmp(cells.data(), was.cells.data(), cells.size()) == 0)
         return last.look;
     TextLook look;
     std::uint64_t h = 0xCBF29CE484222325ULL;
@@ -64,14 +75,9 @@ RasterFrames::TextLook RasterFrames::textCells(const Display& display) {
         }
     look.blinks = display.enabled() && (blinking & 0x80) != 0;
     look.cells = h;
-    std::copy(cells.begin(), cells.end(), last.cells.begin());
-    last.columns = display.columns();
-    last.enabled = display.enabled();
+    last.screen.keep(display);
     last.cursor = cursor;
-    last.cursorRow = display.cursorRow();
-    last.cursorColumn = display.cursorColumn();
     last.look = look;
-    last.valid = true;
     return look;
 }
 
@@ -219,7 +225,8 @@ bool RasterFrames::textRowChanged(const Display& display, const DrawnText& drawn
     constexpr std::size_t kRowBytes = Display::kTextCellBytes / Display::kRows;
     const std::span<const std::byte> cells =
         display.textCellBytes().subspan(static_cast<std::size_t>(row) * kRowBytes, kRowBytes);
-    if (std::memcmp(cells.data(), drawn.cells.data() + static_cast<std::size_t>(row) * kRowBytes, kRowBytes) != 0)
+    if (std::memcmp(cells.data(), drawn.screen.cells.data() + static_cast<std::size_t>(row) * kRowBytes, kRowBytes) !=
+        0)
         return true;
     // Blinking characters show or hide with the phase.
     if (blinkOn != drawn.blinkOn) {
@@ -227,8 +234,8 @@ bool RasterFrames::textRowChanged(const Display& display, const DrawnText& drawn
             if ((std::to_integer<unsigned>(cells[i]) & 0x80U) != 0) return true;
     }
     const bool cursorHere = cursorOn && display.cursorRow() == row + 1;
-    const bool cursorWas = drawn.cursorOn && drawn.cursorRow == row + 1;
-    return cursorHere != cursorWas || (cursorHere && display.cursorColumn() != drawn.cursorColumn);
+    const bool cursorWas = drawn.cursorOn && drawn.screen.cursorRow == row + 1;
+    return cursorHere != cursorWas || (cursorHere && display.cursorColumn() != drawn.screen.cursorColumn);
 }
 
 void RasterFrames::renderText(const Display& display, Nanos at, Frame& out) {
@@ -236,8 +243,9 @@ void RasterFrames::renderText(const Display& display, Nanos at, Frame& out) {
     const bool cursorOn = display.cursorVisible() && Display::cursorBlinkOn(at);
     const int width = display.columns() * 8;
     DrawnText& drawn = drawnText_;
-    if (haveTaken_ && drawn.valid && display.mode() != DisplayMode::Graphics && display.enabled() &&
-        drawn.columns == display.columns() && image_.width == width && image_.height == kVisibleLines) {
+    if (haveTaken_ && drawn.screen.valid && drawn.screen.enabled && display.mode() != DisplayMode::Graphics &&
+        display.enabled() && drawn.screen.columns == display.columns() && image_.width == width &&
+        image_.height == kVisibleLines) {
         // The text on the window before: only the rows of text whose look
         // changed are drawn again, and of them the lines that differ are listed.
         out.whole = false;
@@ -265,14 +273,9 @@ void RasterFrames::renderText(const Display& display, Nanos at, Frame& out) {
     } else {
         renderWholeText(display, at, out);
     }
-    const std::span<const std::byte> cells = display.textCellBytes();
-    std::copy(cells.begin(), cells.end(), drawn.cells.begin());
-    drawn.columns = display.columns();
+    drawn.screen.keep(display);
     drawn.blinkOn = blinkOn;
     drawn.cursorOn = cursorOn;
-    drawn.cursorRow = display.cursorRow();
-    drawn.cursorColumn = display.cursorColumn();
-    drawn.valid = display.enabled();
 }
 
 void RasterFrames::renderWholeText(const Display& display, Nanos at, Frame& out) {
@@ -321,7 +324,7 @@ bool RasterFrames::take(std::int64_t frame, const Display& display, Frame& out) 
     const bool graphics = allGraphics(run.lines);
     // Graphics after graphics: only the lines that changed are drawn again.
     out.whole = !haveTaken_ || !graphics || !allGraphics(taken_);
-    if (graphics) drawnText_.valid = false;  // image_ shows graphics from here
+    if (graphics) drawnText_.screen.valid = false;  // image_ shows graphics from here
     if (out.whole) {
         if (graphics) {
             image_.width = Display::kWidth;

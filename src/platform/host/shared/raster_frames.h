@@ -123,15 +123,22 @@ private:
     // Captures the lines that start before `to`; the display stood as it is
     // from `from` on (a text frame's lines before then copy its first).
     void captureUpTo(const Display& display, Nanos from, Nanos to);
-    // The text screen that image_ shows, as it stood when drawn.
-    struct DrawnText {
+    // A text screen as it stood: its cells, width, whether the display was
+    // on, and where the cursor was.
+    struct TextScreen {
         std::array<std::byte, Display::kTextCellBytes> cells{};
         int columns = 0;
-        bool blinkOn = false;
-        bool cursorOn = false;
+        bool enabled = false;
         int cursorRow = 0;
         int cursorColumn = 0;
-        bool valid = false;  // image_ shows it, with the display on
+        bool valid = false;  // anything was kept
+        void keep(const Display& display);
+    };
+    // The text screen that image_ shows, as drawn, at the phases it was drawn at.
+    struct DrawnText {
+        TextScreen screen;
+        bool blinkOn = false;
+        bool cursorOn = false;
     };
     // Whether text row `row` (0-based) looks different from when `drawn`
     // was drawn, at the phases given.
@@ -155,17 +162,12 @@ private:
     // lines up to nextLine_ are copies of it, and so are those to come
     // while the display stays in a text mode.
     bool inTextFrame_ = false;
-    // The text screen looked at last, as it stood, and its look: a screen
-    // that has not changed is not hashed again.
+    // The text screen looked at last, and its look: a screen that has not
+    // changed is not hashed again.
     struct LookedText {
-        std::array<std::byte, Display::kTextCellBytes> cells{};
-        int columns = 0;
-        bool enabled = false;
-        bool cursor = false;
-        int cursorRow = 0;
-        int cursorColumn = 0;
+        TextScreen screen;
+        bool cursor = false;  // shown
         TextLook look;
-        bool valid = false;
     };
     LookedText lookedText_;
     std::deque<Run> whole_;  // oldest first
