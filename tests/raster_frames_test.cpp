@@ -252,5 +252,33 @@ TEST(RasterFrames, ATextScreenIsRedrawnByTheLinesThatChanged) {
     EXPECT_EQ(frame.image->width, 320);
 }
 
+// A text frame's lines after its first are not captured one by one; the
+// graphics mode coming partway through a frame still ends the text there.
+// That frame, drawn partly in text, shows the display as it is when taken;
+// the next, wholly graphics, shows each line as the beam drew it.
+TEST(RasterFrames, TheGraphicsModePartwayThroughATextFrameEndsItsText) {
+    for (const Nanos step : {microseconds(15), microseconds(250), milliseconds(3)}) {
+        SCOPED_TRACE(step);
+        Display display;
+        display.setTextMode(40);
+        display.print("TEXT", true);
+        RasterFrames frames;
+        standFor(frames, display, 0, RasterFrames::lineStart(2, 100), step);
+        display.setGraphicsMode(false);
+        standFor(frames, display, RasterFrames::lineStart(2, 100), RasterFrames::lineStart(3, 100), step);
+        display.fillBox(0, 0, 319, 199, 2);  // from frame 3's line 100 on
+        standFor(frames, display, RasterFrames::lineStart(3, 100), RasterFrames::lineStart(5, 0), step);
+
+        RasterFrames::Frame frame;
+        ASSERT_TRUE(frames.take(1, display, frame));
+        ASSERT_TRUE(frames.take(2, display, frame));
+        EXPECT_EQ(frame.image->pixels, display.render(RasterFrames::lineStart(2, 0)).pixels);
+        ASSERT_TRUE(frames.take(3, display, frame));
+        EXPECT_TRUE(rowIs(*frame.image, 99, 0x000000));
+        EXPECT_FALSE(rowIs(*frame.image, 100, 0x000000));
+        EXPECT_TRUE(rowIs(*frame.image, 199, frame.image->at(0, 100)));
+    }
+}
+
 }  // namespace
 }  // namespace glacius::platform

@@ -184,5 +184,34 @@ TEST(SpeakerSignal, HoldGoesOnSoundingWithoutMovingOn) {
     EXPECT_LT(maxAbs(rest, 200, rest.size()), 0.01);
 }
 
+// A skip over a long silence (an audio device that rested) moves on at once,
+// and what follows sounds as it would after rendering the silence through:
+// the tone's start, and a tone that ends within the skip fading out whole.
+TEST(SpeakerSignal, SkippingSilenceRendersTheSameAsRenderingIt) {
+    const Samples later = 10 * kSampleRate;
+    const std::vector<SoundEntry> entries = {tone(523.25, 100, 2000), tone(880, later + 300, later + 3000)};
+    for (const Samples skipTo : {Samples{1000}, Samples{2010}, Samples{30000}, later, later + 299}) {
+        SCOPED_TRACE(skipTo);
+        SpeakerSignal through;
+        SpeakerSignal skipped;
+        for (const SoundEntry& e : entries) {
+            through.queued(e);
+            skipped.queued(e);
+        }
+        std::vector<float> first(500);
+        through.render(first);
+        skipped.render(first);
+        std::vector<float> passed(static_cast<std::size_t>(skipTo - 500));
+        through.render(passed);
+        skipped.skip(skipTo - 500);
+        ASSERT_EQ(skipped.position(), skipTo);
+        std::vector<float> a(4000);
+        std::vector<float> b(4000);
+        through.render(a);
+        skipped.render(b);
+        for (std::size_t i = 0; i < a.size(); ++i) ASSERT_NEAR(a[i], b[i], 1e-6F) << i;
+    }
+}
+
 }  // namespace
 }  // namespace glacius::platform

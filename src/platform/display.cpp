@@ -391,9 +391,14 @@ RgbImage Display::render(Nanos at) const {
         return image;
     }
 
+    renderTextRows(at, 0, kRows, image);
+    return image;
+}
+
+void Display::renderTextRows(Nanos at, int first, int end, RgbImage& image) const {
     const bool blinkOn = blinkVisible(at);
     const bool cursorOn = cursorVisible_ && cursorBlinkOn(at);
-    for (int row = 1; row <= kRows; ++row) {
+    for (int row = first + 1; row <= end; ++row) {
         for (int column = 1; column <= columns(); ++column) {
             const Cell& c = cell(row, column);
             const std::uint32_t bg = kTextColours[static_cast<std::size_t>((c.attribute >> 4) & 0x07)];
@@ -401,18 +406,17 @@ RgbImage Display::render(Nanos at) const {
             if ((c.attribute & 0x80) != 0 && !blinkOn) fg = bg;
             const GlyphRows& rows = glyph(static_cast<unsigned char>(c.character));
             const bool cursorHere = cursorOn && row == row_ && column == column_;
+            std::uint32_t* const cellOrigin = image.pixels.data() +
+                                              static_cast<std::size_t>((row - 1) * kGlyphHeight * image.width) +
+                                              static_cast<std::size_t>((column - 1) * kGlyphWidth);
             for (int gy = 0; gy < kGlyphHeight; ++gy) {
                 const bool underline = cursorHere && gy >= 6;
-                for (int gx = 0; gx < kGlyphWidth; ++gx) {
-                    const bool on = underline || ((rows[static_cast<std::size_t>(gy)] >> (7 - gx)) & 1) != 0;
-                    const int px = (column - 1) * 8 + gx;
-                    const int py = (row - 1) * 8 + gy;
-                    image.pixels[static_cast<std::size_t>(py * image.width + px)] = on ? fg : bg;
-                }
+                const unsigned bits = underline ? 0xFFU : static_cast<unsigned>(rows[static_cast<std::size_t>(gy)]);
+                std::uint32_t* const out = cellOrigin + static_cast<std::size_t>(gy * image.width);
+                for (int gx = 0; gx < kGlyphWidth; ++gx) out[gx] = ((bits >> (7 - gx)) & 1U) != 0 ? fg : bg;
             }
         }
     }
-    return image;
 }
 
 }  // namespace glacius::platform

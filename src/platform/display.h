@@ -133,6 +133,11 @@ public:
     int cursorRow() const { return row_; }
     int cursorColumn() const { return column_; }
     bool cursorVisible() const { return cursorVisible_; }
+
+    // The text screen as it stands, two bytes a cell (character, attribute),
+    // 80 cells a row whatever the width: to tell quickly whether it changed.
+    static constexpr std::size_t kTextCellBytes = 2 * 80 * kRows;
+    std::span<const std::byte> textCellBytes() const { return std::as_bytes(std::span(cells_)); }
     int textForeground() const { return foreground_; }
     int textBackground() const { return background_; }
     int borderColour() const { return border_; }
@@ -145,6 +150,10 @@ public:
     // is off. Blinking text is hidden (drawn in its background colour) in the
     // second half of every 32 frames.
     RgbImage render(Nanos at) const;
+    // In a text mode, with the display on: draws the text rows [first, end)
+    // (0-based) as render(at) shows them into `image`, which is of render's
+    // size; the other rows stay as they are.
+    void renderTextRows(Nanos at, int first, int end, RgbImage& image) const;
     static bool blinkVisible(Nanos at);
     // Whether the cursor's blink is in its shown half at `at` (8 frames
     // shown, 8 hidden); a hidden cursor stays hidden either way.

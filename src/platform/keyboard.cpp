@@ -62,7 +62,7 @@ void Keyboard::setTrap(TrapKey key, bool on) {
     if (!on) trap.pending = false;
 }
 
-void Keyboard::runPendingTraps() {
+void Keyboard::runTraps() {
     // A press remembered while its routine ran runs it again as soon as it
     // has returned: still between the same two steps.
     for (bool ran = true; ran;) {

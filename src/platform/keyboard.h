@@ -8,6 +8,7 @@
 // never inside one.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -109,7 +110,11 @@ public:
     // routine runs is remembered (one at most) and runs it again once it has
     // returned. Another trap's routine may run inside a routine, at the end
     // of one of its operations.
-    void runPendingTraps();
+    // At every operation's end, so a look at the presses comes first: most
+    // often none waits.
+    void runPendingTraps() {
+        if (std::any_of(traps_.begin(), traps_.end(), [](const Trap& trap) { return trap.pending; })) runTraps();
+    }
 
     std::size_t waiting() const { return buffer_.size(); }
 
@@ -123,6 +128,7 @@ private:
         bool running = false;
     };
     static std::size_t index(TrapKey key) { return static_cast<std::size_t>(key); }
+    void runTraps();
     std::string takeKey();
 
     OperationGate& gate_;

@@ -93,6 +93,34 @@ void SpeakerSignal::takeCommands() {
     taken_.clear();
 }
 
+bool SpeakerSignal::silentFromHere() {
+    takeCommands();
+    while (!spans_.empty() && spans_.front().end <= generated_) spans_.pop_front();
+    return spans_.empty() && !running_ && envelope_ == 0;
+}
+
+Samples SpeakerSignal::skipSilence(Samples most) {
+    if (!started_ || running_ || envelope_ > 0 || dcIn_ != 0.0) return 0;
+    while (!spans_.empty() && spans_.front().end <= generated_) spans_.pop_front();
+    const Samples count = spans_.empty() ? most : std::min(most, spans_.front().start - generated_);
+    // Nothing left of the last sound in the samples made but not yet output,
+    // nor in the band-limited steps added ahead of the generator: they
+    // would all come out as zero.
+    const auto at = [](std::size_t slot) { return static_cast<std::ptrdiff_t>(slot); };
+    const std::size_t made = slot_ - static_cast<std::size_t>(kLookahead);
+    const auto zero = [](float x) { return x == 0.0F; };
+    if (count <= 0 || !std::all_of(gain_.begin() + at(made), gain_.begin() + at(slot_), zero) ||
+        !std::all_of(sum_.begin() + at(made), sum_.begin() + at(slot_ + kHalfTaps), zero))
+        return 0;
+    // The blocker's decay, all the way at once; the buffers start afresh.
+    dcOut_ *= std::pow(kDcPole, static_cast<double>(count));
+    sum_.fill(0.0F);
+    gain_.fill(0.0F);
+    slot_ = kHalfTaps;
+    generated_ += count;
+    return count;
+}
+
 void SpeakerSignal::startAt(Samples position) {
     if (!started_) start_ = position;
 }
@@ -111,7 +139,14 @@ void SpeakerSignal::hold(std::span<float> out) { generate(out.data(), out.size()
 
 void SpeakerSignal::skip(Samples count) {
     std::array<float, 256> scratch;
+    takeCommands();
+    if (!started_) begin();
     while (count > 0) {
+        // A long stretch of silence (the device resting) costs no rendering.
+        if (const Samples skipped = skipSilence(count); skipped > 0) {
+            count -= skipped;
+            continue;
+        }
         const auto n = static_cast<std::size_t>(std::min<Samples>(count, scratch.size()));
         generate(scratch.data(), n, true);
         count -= static_cast<Samples>(n);

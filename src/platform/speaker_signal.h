@@ -64,6 +64,10 @@ public:
     // the game's clock.
     void hold(std::span<float> out);
 
+    // On the rendering thread: nothing sounds or fades from position() on,
+    // and no tone is queued to come (the output is the blocker's decay alone).
+    bool silentFromHere();
+
     // Before the first render only: where the first rendered sample lies.
     void startAt(Samples position);
 
@@ -92,6 +96,10 @@ private:
 
     void takeCommands();
     void begin();
+    // Moves on by up to `most` samples of silence at once, when nothing of
+    // the last sound is left to output and no tone starts meanwhile; returns
+    // how many (0: none to skip so).
+    Samples skipSilence(Samples most);
     void generate(float* out, std::size_t count, bool advanceTimeline);
     Steady steadyRun(std::size_t most, bool advanceTimeline);
     template <Fade kFade>

@@ -43,17 +43,57 @@ std::unique_ptr<AudioDevice> AudioDevice::open(std::function<Nanos()> gameNow, s
 
 AudioDevice::~AudioDevice() {
     if (device_ != 0) {
+        wake(true);  // for good: closing waits for the callback to return
         SDL_CloseAudioDevice(device_);
         SDL_QuitSubSystem(SDL_INIT_AUDIO);
     }
 }
 
-void AudioDevice::setPaused(bool paused) { SDL_PauseAudioDevice(device_, paused ? 1 : 0); }
+void AudioDevice::setPaused(bool paused) {
+    wake(true);
+    SDL_PauseAudioDevice(device_, paused ? 1 : 0);
+    release();
+}
 
 void AudioDevice::setHandOver(HandOver handOver) {
+    wake(true);
     SDL_LockAudioDevice(device_);
     handOver_ = std::move(handOver);
     SDL_UnlockAudioDevice(device_);
+    release();
+}
+
+void AudioDevice::Sink::queued(const SoundEntry& entry) {
+    device_.signal_.queued(entry);
+    device_.wake();
+}
+
+void AudioDevice::wake(bool hold) {
+    {
+        const std::lock_guard lock(restMutex_);
+        woken_ = true;
+        if (hold) ++held_;
+    }
+    restEnds_.notify_one();
+}
+
+void AudioDevice::release() {
+    const std::lock_guard lock(restMutex_);
+    --held_;
+}
+
+void AudioDevice::restWhileSilent() {
+    // Only a device on the game's clock can rest: it finds its place again
+    // when it goes on.
+    if (!gameNow_ || silentFrames_ < kSilenceBeforeRest) return;
+    std::unique_lock lock(restMutex_);
+    // A sound queued since the last buffer, or one still to come, keeps it going.
+    if (!woken_ && held_ == 0 && signal_.silentFromHere()) {
+        resting_.store(true, std::memory_order_release);
+        restEnds_.wait(lock, [this] { return woken_ || held_ > 0; });
+        resting_.store(false, std::memory_order_release);
+    }
+    woken_ = false;
 }
 
 void AudioDevice::callback(void* self, std::uint8_t* stream, int length) {
@@ -69,6 +109,7 @@ std::int16_t toPcm(float x, float volume) {
 }  // namespace
 
 void AudioDevice::fill(std::int16_t* out, int frames) {
+    restWhileSilent();
     const float volume = volume_.load(std::memory_order_relaxed);
     int done = 0;
     if (gameNow_) {
@@ -84,6 +125,8 @@ void AudioDevice::fill(std::int16_t* out, int frames) {
         for (std::size_t i = 0; i < n; ++i) out[static_cast<std::size_t>(done) + i] = toPcm(scratch_[i], volume);
         done += static_cast<int>(n);
     }
+    const bool silent = std::all_of(out, out + frames, [](std::int16_t x) { return x == 0; });
+    silentFrames_ = silent ? silentFrames_ + frames : 0;
     delivered_.fetch_add(frames, std::memory_order_relaxed);
     if (handOver_) handOver_(first, signal_.position());
 }

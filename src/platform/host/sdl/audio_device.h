@@ -7,14 +7,25 @@
 // of 1024 frames, however long the run. Buffers of 21 ms wake the audio
 // thread 47 times a second; half that length would wake it twice as often
 // (the most of the host's cost while the game waits) to gain 10 ms.
+//
+// While nothing sounds the device rests: once it has handed the card a
+// second of silence (every sample zero, so the card's own silence follows
+// without a step) and nothing is queued, its callback waits, and the audio
+// thread no longer wakes at all, until the speaker is given a sound. The
+// callback then goes on at once and puts its position back on the game's
+// clock, as after any stall: the sound, asked for ahead of the real clock,
+// starts where it should. The stream stays open meanwhile, so the sound
+// system neither closes nor suspends it.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <functional>
 #include <iosfwd>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 #include "platform/host/shared/audio_pacing.h"
@@ -38,8 +49,14 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
+    // How long the device hands the card silence before it rests.
+    static constexpr Samples kSilenceBeforeRest = kSampleRate;
+
     // What the speaker feeds.
-    SpeakerSink& sink() { return signal_; }
+    SpeakerSink& sink() { return sink_; }
+
+    // Whether the callback rests, waiting for a sound (for tests).
+    bool resting() const { return resting_.load(std::memory_order_acquire); }
 
     // Frames handed to the card so far.
     std::int64_t framesDelivered() const { return delivered_.load(std::memory_order_relaxed); }
@@ -60,13 +77,37 @@ public:
     void setVolume(float volume) { volume_.store(std::clamp(volume, 0.0F, 1.0F), std::memory_order_relaxed); }
 
 private:
+    // The signal, which also wakes a resting callback when a sound comes.
+    class Sink final : public SpeakerSink {
+    public:
+        explicit Sink(AudioDevice& device) : device_(device) {}
+        void queued(const SoundEntry& entry) override;
+        void stoppedAt(Samples at) override { device_.signal_.stoppedAt(at); }
+
+    private:
+        AudioDevice& device_;
+    };
+
     explicit AudioDevice(std::function<Nanos()> gameNow);
     static void callback(void* self, std::uint8_t* stream, int length);
     void fill(std::int16_t* out, int frames);
+    // On the audio thread, before a buffer: waits while the device rests.
+    void restWhileSilent();
+    // Wakes a resting callback; with `hold`, keeps it from resting until
+    // release() (the SDL calls that wait for the callback need it awake).
+    void wake(bool hold = false);
+    void release();
 
     std::function<Nanos()> gameNow_;
     HandOver handOver_;
     SpeakerSignal signal_;
+    Sink sink_{*this};
+    Samples silentFrames_ = 0;  // on the audio thread: zero samples handed over in a row
+    std::mutex restMutex_;
+    std::condition_variable restEnds_;
+    bool woken_ = false;  // guarded by restMutex_
+    int held_ = 0;        // guarded by restMutex_
+    std::atomic<bool> resting_{false};
     AudioPacing pacing_;
     std::vector<float> scratch_;
     std::uint32_t device_ = 0;

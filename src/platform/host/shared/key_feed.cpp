@@ -11,7 +11,7 @@ bool keysAfterTheLast(const HostOptions& options, bool personAtTheKeys) {
     return options.keysUntilTheEnd || (personAtTheKeys && !options.replay);
 }
 
-std::size_t KeyFeed::pressDue(Keyboard& keyboard, Nanos now) {
+std::size_t KeyFeed::pressAllDue(Keyboard& keyboard, Nanos now) {
     const std::size_t first = next_;
     while (next_ < keys_.size() && keys_[next_].at <= now) keyboard.press(keys_[next_++].stroke);
     return next_ - first;

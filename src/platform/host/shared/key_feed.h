@@ -20,8 +20,9 @@ public:
     // pressed (see keysAfterTheLast below).
     KeyFeed(std::vector<ScriptedKey> keys, bool keysAfterTheLast);
 
-    // Presses every key due by `now`, in order; returns how many.
-    std::size_t pressDue(Keyboard& keyboard, Nanos now);
+    // Presses every key due by `now`, in order; returns how many. Inline, as
+    // the hosts ask at every operation, and most often none is due.
+    std::size_t pressDue(Keyboard& keyboard, Nanos now) { return due(now) ? pressAllDue(keyboard, now) : 0; }
 
     // Whether a key may still come: a scripted one not pressed yet, or one
     // from a person (or a replay of a run ended from outside).
@@ -33,6 +34,8 @@ public:
     bool due(Nanos now) const { return next_ < keys_.size() && keys_[next_].at <= now; }
 
 private:
+    std::size_t pressAllDue(Keyboard& keyboard, Nanos now);
+
     std::vector<ScriptedKey> keys_;
     bool keysAfterTheLast_;
     std::size_t next_ = 0;

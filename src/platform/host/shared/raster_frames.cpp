@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 #include <optional>
+#include <span>
 
 namespace glacius::platform {
 
@@ -38,13 +39,31 @@ BlinkPhases phasesAt(std::int64_t frame) {
 
 }  // namespace
 
+void RasterFrames::TextScreen::keep(const Display& display) {
+    const std::span<const std::byte> from = display.textCellBytes();
+    std::copy(from.begin(), from.end(), cells.begin());
+    columns = display.columns();
+    enabled = display.enabled();
+    cursorRow = display.cursorRow();
+    cursorColumn = display.cursorColumn();
+    valid = true;
+}
+
 RasterFrames::TextLook RasterFrames::textCells(const Display& display) {
+    // A hidden cursor shows nothing, wherever it stands and whatever its phase.
+    const bool cursor = display.enabled() && display.cursorVisible();
+    const std::span<const std::byte> cells = display.textCellBytes();
+    LookedText& last = lookedText_;
+    const TextScreen& was = last.screen;
+    if (was.valid && was.columns == display.columns() && was.enabled == display.enabled() && last.cursor == cursor &&
+        (!cursor || (was.cursorRow == display.cursorRow() && was.cursorColumn == display.cursorColumn())) &&
+        std::memcmp(cells.data(), was.cells.data(), cells.size()) == 0)
+        return last.look;
     TextLook look;
     std::uint64_t h = 0xCBF29CE484222325ULL;
     hashIn(h, static_cast<std::uint64_t>(display.columns()));
     hashIn(h, display.enabled() ? 1 : 0);
-    // A hidden cursor shows nothing, wherever it stands and whatever its phase.
-    look.cursor = display.enabled() && display.cursorVisible();
+    look.cursor = cursor;
     if (look.cursor) hashIn(h, static_cast<std::uint64_t>(display.cursorRow() * 100 + display.cursorColumn()));
     std::uint8_t blinking = 0;
     for (int row = 1; row <= Display::kRows; ++row)
@@ -56,6 +75,9 @@ RasterFrames::TextLook RasterFrames::textCells(const Display& display) {
         }
     look.blinks = display.enabled() && (blinking & 0x80) != 0;
     look.cells = h;
+    last.screen.keep(display);
+    last.cursor = cursor;
+    last.look = look;
     return look;
 }
 
@@ -97,10 +119,27 @@ void RasterFrames::capture(const Display& display, int y, Line& line) {
     std::memcpy(line.bytes.data(), video.data() + Display::videoOffset(0, y), kBytesPerLine);
 }
 
-void RasterFrames::captureUpTo(const Display& display, Nanos to) {
+std::int64_t RasterFrames::firstLineFrom(Nanos t) {
+    std::int64_t line = lineAt(t);
+    if (lineStart(line / kLinesPerFrame, static_cast<int>(line % kLinesPerFrame)) < t) ++line;
+    return line;
+}
+
+void RasterFrames::captureUpTo(const Display& display, Nanos from, Nanos to) {
+    if (inTextFrame_) {
+        // The lines of the text frame drawn before `from` copy its first.
+        const auto line = static_cast<int>(nextLine_ % kLinesPerFrame);
+        const auto upTo =
+            static_cast<int>(std::min<std::int64_t>(kVisibleLines - 1, line + (firstLineFrom(from) - nextLine_)));
+        if (upTo > line) {
+            std::fill(building_.begin() + line, building_.begin() + upTo,
+                      building_[static_cast<std::size_t>(line - 1)]);
+            nextLine_ += upTo - line;
+        }
+        inTextFrame_ = false;
+    }
     // The first line that starts at or after `to` is not drawn yet.
-    std::int64_t end = lineAt(to);
-    if (lineStart(end / kLinesPerFrame, static_cast<int>(end % kLinesPerFrame)) < to) ++end;
+    const std::int64_t end = firstLineFrom(to);
     const bool graphics = display.mode() == DisplayMode::Graphics;
     // A text screen is looked at no more than once here: it stands as it is
     // meanwhile, and only the blinking moves on from frame to frame.
@@ -140,6 +179,10 @@ void RasterFrames::captureUpTo(const Display& display, Nanos to) {
     const std::int64_t frame = nextLine_ / kLinesPerFrame;
     const auto line = static_cast<int>(nextLine_ % kLinesPerFrame);
     nextVisibleLineAt_ = line < kVisibleLines ? lineStart(frame, line) : lineStart(frame + 1, 0);
+    // Within a text frame: nothing to capture until its last line.
+    inTextFrame_ =
+        !graphics && line > 0 && line < kVisibleLines - 1 && !building_[static_cast<std::size_t>(line - 1)].graphics;
+    if (inTextFrame_) nextVisibleLineAt_ = lineStart(frame, kVisibleLines - 1);
 }
 
 void RasterFrames::finishFrame(std::int64_t frame) {
@@ -177,7 +220,65 @@ void RasterFrames::renderLine(const Line& line, std::uint32_t* pixel) {
     }
 }
 
+bool RasterFrames::textRowChanged(const Display& display, const DrawnText& drawn, int row, bool blinkOn,
+                                  bool cursorOn) {
+    constexpr std::size_t kRowBytes = Display::kTextCellBytes / Display::kRows;
+    const std::span<const std::byte> cells =
+        display.textCellBytes().subspan(static_cast<std::size_t>(row) * kRowBytes, kRowBytes);
+    if (std::memcmp(cells.data(), drawn.screen.cells.data() + static_cast<std::size_t>(row) * kRowBytes, kRowBytes) !=
+        0)
+        return true;
+    // Blinking characters show or hide with the phase.
+    if (blinkOn != drawn.blinkOn) {
+        for (std::size_t i = 1; i < kRowBytes; i += 2)
+            if ((std::to_integer<unsigned>(cells[i]) & 0x80U) != 0) return true;
+    }
+    const bool cursorHere = cursorOn && display.cursorRow() == row + 1;
+    const bool cursorWas = drawn.cursorOn && drawn.screen.cursorRow == row + 1;
+    return cursorHere != cursorWas || (cursorHere && display.cursorColumn() != drawn.screen.cursorColumn);
+}
+
 void RasterFrames::renderText(const Display& display, Nanos at, Frame& out) {
+    const bool blinkOn = Display::blinkVisible(at);
+    const bool cursorOn = display.cursorVisible() && Display::cursorBlinkOn(at);
+    const int width = display.columns() * 8;
+    DrawnText& drawn = drawnText_;
+    if (haveTaken_ && drawn.screen.valid && drawn.screen.enabled && display.mode() != DisplayMode::Graphics &&
+        display.enabled() && drawn.screen.columns == display.columns() && image_.width == width &&
+        image_.height == kVisibleLines) {
+        // The text on the window before: only the rows of text whose look
+        // changed are drawn again, and of them the lines that differ are listed.
+        out.whole = false;
+        const auto pixelsWide = static_cast<std::size_t>(width);
+        constexpr int kRowLines = kVisibleLines / Display::kRows;
+        for (int row = 0; row < Display::kRows; ++row) {
+            if (!textRowChanged(display, drawn, row, blinkOn, cursorOn)) continue;
+            const auto first = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(row * kRowLines) * pixelsWide);
+            const auto length = static_cast<std::ptrdiff_t>(kRowLines * pixelsWide);
+            rowBefore_.assign(image_.pixels.begin() + first, image_.pixels.begin() + first + length);
+            display.renderTextRows(at, row, row + 1, image_);
+            for (int line = 0; line < kRowLines; ++line) {
+                const auto offset = static_cast<std::ptrdiff_t>(static_cast<std::size_t>(line) * pixelsWide);
+                if (std::equal(rowBefore_.begin() + offset,
+                               rowBefore_.begin() + offset + static_cast<std::ptrdiff_t>(pixelsWide),
+                               image_.pixels.begin() + first + offset))
+                    continue;
+                const int y = row * kRowLines + line;
+                if (!out.changed.empty() && out.changed.back().end == y)
+                    ++out.changed.back().end;
+                else
+                    out.changed.push_back({y, y + 1});
+            }
+        }
+    } else {
+        renderWholeText(display, at, out);
+    }
+    drawn.screen.keep(display);
+    drawn.blinkOn = blinkOn;
+    drawn.cursorOn = cursorOn;
+}
+
+void RasterFrames::renderWholeText(const Display& display, Nanos at, Frame& out) {
     RgbImage rendered = display.render(at);
     // A text screen after one of the same size: only the lines that changed
     // are drawn again (a line of text that scrolls, flashes or blinks).
@@ -223,6 +324,7 @@ bool RasterFrames::take(std::int64_t frame, const Display& display, Frame& out) 
     const bool graphics = allGraphics(run.lines);
     // Graphics after graphics: only the lines that changed are drawn again.
     out.whole = !haveTaken_ || !graphics || !allGraphics(taken_);
+    if (graphics) drawnText_.screen.valid = false;  // image_ shows graphics from here
     if (out.whole) {
         if (graphics) {
             image_.width = Display::kWidth;

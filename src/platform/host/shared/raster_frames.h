@@ -53,9 +53,11 @@ public:
     // lies in [from, to) show it. Calls come in time order. Inline, as the
     // hosts tell it at every operation, and most operations are shorter than
     // a line: then no line starts meanwhile and there is nothing to capture.
+    // In a text frame, the lines after its first copy it, so nothing needs
+    // capturing until its last line starts, or the graphics mode comes.
     void pass(const Display& display, Nanos from, Nanos to) {
-        (void)from;  // the lines before `from` not yet captured showed the display as it stands, too
-        if (to > nextVisibleLineAt_) captureUpTo(display, to);
+        if (to > nextVisibleLineAt_ || (inTextFrame_ && display.mode() == DisplayMode::Graphics))
+            captureUpTo(display, from, to);
     }
 
     // Lines [first, end) of a frame.
@@ -112,15 +114,41 @@ private:
         bool blinks = false;
         bool cursor = false;
     };
-    static TextLook textCells(const Display& display);
+    TextLook textCells(const Display& display);
     // The look of the text screen in frame `frame`.
     static std::uint64_t textAt(const TextLook& look, std::int64_t frame);
     static void capture(const Display& display, int y, Line& line);
-    // Captures the lines that start before `to`.
-    void captureUpTo(const Display& display, Nanos to);
+    // The first line that starts at or after `t`.
+    static std::int64_t firstLineFrom(Nanos t);
+    // Captures the lines that start before `to`; the display stood as it is
+    // from `from` on (a text frame's lines before then copy its first).
+    void captureUpTo(const Display& display, Nanos from, Nanos to);
+    // A text screen as it stood: its cells, width, whether the display was
+    // on, and where the cursor was.
+    struct TextScreen {
+        std::array<std::byte, Display::kTextCellBytes> cells{};
+        int columns = 0;
+        bool enabled = false;
+        int cursorRow = 0;
+        int cursorColumn = 0;
+        bool valid = false;  // anything was kept
+        void keep(const Display& display);
+    };
+    // The text screen that image_ shows, as drawn, at the phases it was drawn at.
+    struct DrawnText {
+        TextScreen screen;
+        bool blinkOn = false;
+        bool cursorOn = false;
+    };
+    // Whether text row `row` (0-based) looks different from when `drawn`
+    // was drawn, at the phases given.
+    static bool textRowChanged(const Display& display, const DrawnText& drawn, int row, bool blinkOn, bool cursorOn);
     // Renders a text frame into image_, and lists the lines that differ from
-    // the picture taken before.
+    // the picture taken before: after a text screen of the same size, only
+    // the rows of text whose look changed are drawn again.
     void renderText(const Display& display, Nanos at, Frame& out);
+    // The same, drawing the whole screen and comparing every line.
+    void renderWholeText(const Display& display, Nanos at, Frame& out);
     void finishFrame(std::int64_t frame);
     static bool allGraphics(const Lines& lines);
     static void renderLine(const Line& line, std::uint32_t* pixels);
@@ -130,11 +158,25 @@ private:
     // When the first line from nextLine_ on that shows anything starts (the
     // border and retrace show nothing): no line needs capturing before then.
     Nanos nextVisibleLineAt_ = 0;
+    // The frame being built is a text frame, its first line captured: the
+    // lines up to nextLine_ are copies of it, and so are those to come
+    // while the display stays in a text mode.
+    bool inTextFrame_ = false;
+    // The text screen looked at last, and its look: a screen that has not
+    // changed is not hashed again.
+    struct LookedText {
+        TextScreen screen;
+        bool cursor = false;  // shown
+        TextLook look;
+    };
+    LookedText lookedText_;
     std::deque<Run> whole_;  // oldest first
     bool haveTaken_ = false;
     std::int64_t takenRun_ = -1;  // the first frame of the run taken last
     Lines taken_{};
     RgbImage image_;  // the frame taken last, rendered
+    DrawnText drawnText_;
+    std::vector<std::uint32_t> rowBefore_;  // a row of text as it was, to find the lines that changed
 };
 
 }  // namespace glacius::platform
