@@ -117,6 +117,12 @@ function printCpu(what, cpu, goal, status) {
     ` (machine time ${status.time.toFixed(1)} s, ${status.framesShown} frames shown, ` +
     `${status.linesSent === undefined ? "" : `${status.linesSent} lines drawn, `}` +
     `sound node: ${status.audioRunning ? "running" : "not running"})`);
+  const ends = (status.soundRestEndsMs ?? []).slice().sort((a, b) => a - b);
+  if (ends.length > 0) {
+    console.log(`  the sound node rested ${ends.length === 1 ? "once" : `${ends.length} times`}; its first buffer after a sound was queued came after ` +
+      `a median ${ends[ends.length >> 1].toFixed(1)} ms, at most ${ends[ends.length - 1].toFixed(1)} ms` +
+      `   [a tone keeps its start within the program's lead plus 27.7 ms]`);
+  }
 }
 
 async function titleFigures(browser, url) {

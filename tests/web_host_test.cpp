@@ -314,5 +314,44 @@ TEST(WebAudio, TheNodeHearsTheSpeakerBehindTheGamesClockAndMuteSilencesIt) {
     EXPECT_EQ(audio.framesDelivered(), 9 * 512);
 }
 
+// The node may rest only after a second of silence with nothing queued; a
+// sound queued calls the page back, and after a rest of seconds the tone
+// still sounds from its start on the game's clock.
+TEST(WebAudio, TheNodeRestsAfterASecondOfSilenceAndASoundCallsItBack) {
+    WebAudio audio;
+    int calls = 0;
+    audio.onSound([&calls] { ++calls; });
+    const Nanos buffer = 1024 * kNanosPerSecond / kSampleRate;
+    Nanos now = milliseconds(20);
+    int buffers = 0;
+    while (!audio.mayRest() && buffers < 200) {
+        audio.fill(1024, now);
+        now += buffer;
+        ++buffers;
+    }
+    EXPECT_EQ(buffers, (kSampleRate + 1023) / 1024) << "a second of silence, and no more";
+
+    // Five seconds later a tone is queued 20 ms ahead of the game's clock.
+    now += seconds(5);
+    const Samples nowSample = now * kSampleRate / kNanosPerSecond;
+    const Samples start = nowSample + 960;
+    audio.sink().queued(SoundEntry{SoundEntry::Kind::Tone, 440.0, start, start + 4800, start + 4800});
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(audio.mayRest());
+    // The node goes on where the game's clock puts it, so the tone begins
+    // in its output at its own place, not cut and not late.
+    Samples firstLoud = -1;
+    for (Samples at = 0; at < 8 * 1024 && firstLoud < 0; at += 1024) {
+        const float* out = audio.fill(1024, now);
+        for (Samples i = 0; i < 1024 && firstLoud < 0; ++i) {
+            if (std::abs(out[i]) > 0.05F) firstLoud = at + i;
+        }
+        now += buffer;
+    }
+    const Samples expected = start - (nowSample - AudioPacing(WebAudio::kBufferFrames).latency());
+    EXPECT_GE(firstLoud, expected - 8);
+    EXPECT_LE(firstLoud, expected + 32);
+}
+
 }  // namespace
 }  // namespace glacius::platform::web

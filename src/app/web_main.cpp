@@ -107,7 +107,10 @@ int runInPage(const app::Options& options) {
     launch.machine.keyboard().setListener(&session->recorder);
     // The sound is rendered whether or not the page plays it (the fast mode
     // has no sound node): the speaker's timeline runs on the game's clock.
-    if (!options.headless) launch.listen(session->audio.sink());
+    if (!options.headless) {
+        session->audio.onSound([&page = session->page] { page.soundQueued(); });
+        launch.listen(session->audio.sink());
+    }
     launch.listen(session->notes);
     // Ended at ?until: on the internal-error screen, or in the program's end
     // after a spent trap, the status says so still.
@@ -201,6 +204,11 @@ EMSCRIPTEN_KEEPALIVE int glacius_reset_best_score() {
 EMSCRIPTEN_KEEPALIVE const float* glacius_audio_fill(int frames) {
     if (session == nullptr || !session->host) return nullptr;
     return session->audio.fill(frames, session->host->gameClock());
+}
+
+// Whether the sound node may rest until a sound is queued (web_audio.h).
+EMSCRIPTEN_KEEPALIVE int glacius_audio_may_rest() {
+    return session != nullptr && session->host && session->audio.mayRest() ? 1 : 0;
 }
 
 EMSCRIPTEN_KEEPALIVE void glacius_set_volume(float volume) {

@@ -22,6 +22,7 @@ EM_JS(void, glacius_js_sleep_about, (double ms), {
 EM_JS(void, glacius_js_suspend_sound, (int suspended), {
     if (Module.glaciusPage) Module.glaciusPage.suspendSound(suspended !== 0);
 });
+EM_JS(void, glacius_js_sound_queued, (), { if (Module.glaciusPage) Module.glaciusPage.soundQueued(); });
 EM_JS(int, glacius_js_sound_settled, (), { return !Module.glaciusPage || Module.glaciusPage.soundSettled() ? 1 : 0; });
 EM_JS(int, glacius_js_canvas_width, (), { return Module.glaciusPage ? Module.glaciusPage.canvasWidth() : 0; });
 EM_JS(int, glacius_js_canvas_height, (), { return Module.glaciusPage ? Module.glaciusPage.canvasHeight() : 0; });
@@ -92,6 +93,8 @@ bool BrowserPage::started() const { return glacius_js_started() != 0; }
 void BrowserPage::suspendSound(bool suspended) { glacius_js_suspend_sound(suspended ? 1 : 0); }
 
 bool BrowserPage::soundSettled() const { return glacius_js_sound_settled() != 0; }
+
+void BrowserPage::soundQueued() { glacius_js_sound_queued(); }
 
 void BrowserPage::present(const RgbImage& picture) {
     const int canvasWidth = glacius_js_canvas_width();

@@ -29,6 +29,8 @@ public:
     void setHidden(bool hidden) { hidden_ = hidden; }
     void suspendSound(bool suspended) override;
     bool soundSettled() const override;
+    // A sound was queued: a resting sound node starts again.
+    void soundQueued();
     // Lays the picture out in the canvas as the window does (4:3, whole
     // blocks, then one smooth resize) and hands it to the page to draw: only
     // the band of lines that differ from the picture sent before, all of them

@@ -14,14 +14,26 @@ const float* WebAudio::fill(int frames, Nanos gameNow) {
     if (!first) skipped_ += std::max<Samples>(0, signal_.position() - before);
     held_ += static_cast<std::int64_t>(done);
     signal_.render(std::span(out_.data() + done, out_.size() - done));
+    bool silent = true;
     for (float& x : out_) {
         const float level = std::abs(x);
         peak_ = std::max(peak_, level);
         if (level * 32767.0F >= 1.0F) ++sounding_;
+        // What would be 0 as a 16-bit sample: the card's own silence after it
+        // makes no step.
+        if (level * 32767.0F >= 0.5F) silent = false;
         x = std::clamp(x * volume_, -1.0F, 1.0F);
     }
+    silentFrames_ = silent ? silentFrames_ + frames : 0;
     delivered_ += frames;
     return out_.data();
+}
+
+bool WebAudio::mayRest() { return silentFrames_ >= kSampleRate && signal_.silentFromHere(); }
+
+void WebAudio::Sink::queued(const SoundEntry& entry) {
+    audio_.signal_.queued(entry);
+    if (audio_.onSound_) audio_.onSound_();
 }
 
 }  // namespace glacius::platform::web

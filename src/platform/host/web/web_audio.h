@@ -2,9 +2,17 @@
 // node at 48 kHz, a fixed latency behind the game's clock and kept there
 // against the audio hardware's own pace (audio_pacing.h), as in the window.
 // Add sink() to the speaker to be heard.
+//
+// While nothing sounds the page may rest its sound node (mayRest): once a
+// second of silence has gone to the card and nothing is queued, the node's
+// buffers cost the browser a wake-up each for nothing. A sound laid on the
+// timeline then calls the handler given to onSound, which starts the node
+// again; the pacing puts it back on the game's clock, and the sound, asked
+// for ahead of the real clock, keeps its start.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/host/shared/audio_pacing.h"
@@ -18,7 +26,14 @@ public:
     // The page asks for buffers of this many frames.
     static constexpr Samples kBufferFrames = 1024;
 
-    SpeakerSink& sink() { return signal_; }
+    SpeakerSink& sink() { return sink_; }
+
+    // Called whenever a sound is laid on the speaker's timeline.
+    void onSound(std::function<void()> handler) { onSound_ = std::move(handler); }
+
+    // Whether a second of silence has been rendered and nothing more is
+    // queued: the node may stop asking until onSound's handler is called.
+    bool mayRest();
 
     // Renders the node's next `frames` samples with the game's clock at
     // `gameNow`; the result lives until the next call.
@@ -39,7 +54,21 @@ public:
     float peak() const { return peak_; }
 
 private:
+    // The signal, with a word to the page whenever a sound is queued.
+    class Sink final : public SpeakerSink {
+    public:
+        explicit Sink(WebAudio& audio) : audio_(audio) {}
+        void queued(const SoundEntry& entry) override;
+        void stoppedAt(Samples at) override { audio_.signal_.stoppedAt(at); }
+
+    private:
+        WebAudio& audio_;
+    };
+
     SpeakerSignal signal_;
+    Sink sink_{*this};
+    std::function<void()> onSound_;
+    Samples silentFrames_ = 0;  // rendered in a row below the faintest 16-bit step
     AudioPacing pacing_{kBufferFrames};
     std::vector<float> out_;
     float volume_ = 1.0F;

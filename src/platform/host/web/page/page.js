@@ -121,6 +121,15 @@
       const samples = Module._glacius_audio_fill ? Module._glacius_audio_fill(out.length) : 0;
       if (samples) out.set(Module.HEAPF32.subarray(samples >> 2, (samples >> 2) + out.length));
       else out.fill(0);
+      // After a second of silence, with nothing queued, the node rests
+      // until the program queues a sound (soundQueued): a buffer of
+      // silence costs the browser as much as one that sounds.
+      if (soundWanted && !resting && Module._glacius_audio_may_rest && Module._glacius_audio_may_rest()) {
+        resting = true;
+        audio.suspend();
+        bufferGap = Infinity;  // no buffer will end a wait now: a timer does
+        endOrWait(performance.now());
+      }
     };
     node.connect(audio.destination);
     audio.resume();
@@ -143,7 +152,7 @@
   let lastBuffer = -Infinity;  // when the node last asked, and its longest gap lately
   let bufferGap = Infinity;
   function sleepAbout(ms, wake) {
-    if (!audio || audio.state !== "running" || !soundWanted || !Number.isFinite(bufferGap)) {
+    if (!audio || audio.state !== "running" || resting || !soundWanted || !Number.isFinite(bufferGap)) {
       setTimeout(wake, ms);
       return;
     }
@@ -181,6 +190,10 @@
     if (gap >= 1000) bufferGap = Infinity;  // the node was stopped: its pace is not known yet
     else bufferGap = Number.isFinite(bufferGap) ? Math.max(gap, bufferGap * 0.98) : gap;
     lastBuffer = now;
+    if (restEndAsked !== null) {
+      restEnds.push(now - restEndAsked);
+      restEndAsked = null;
+    }
     if (waiting && now >= waiting.at) endWait();
     else endOrWait(now);
   }
@@ -188,13 +201,28 @@
   // While the page is hidden the program stands still: it stops the sound
   // and starts it again, and waits until the browser has done as asked.
   let soundWanted = true;
+  let resting = false;  // the node stopped while the game is silent
   function suspendSound(suspended) {
     soundWanted = !suspended;
     if (!audio) return;
+    resting = false;
     if (suspended) audio.suspend();
     else audio.resume();
   }
-  const soundSettled = () => !audio || audio.state === "closed" || (audio.state === "running") === soundWanted;
+  // How long the node took to give its first buffer after each rest: a
+  // tone keeps its start while that is within the program's lead and the
+  // sound's latency (the bench prints it).
+  const restEnds = [];
+  let restEndAsked = null;
+  function soundQueued() {
+    if (!resting) return;
+    resting = false;
+    if (!soundWanted) return;
+    restEndAsked = performance.now();
+    audio.resume();
+  }
+  const soundSettled = () =>
+    !audio || audio.state === "closed" || resting || (audio.state === "running") === soundWanted;
 
   // --- The page's own volume and its mute, on the toolbar: how loud the
   // page plays what the game sounds. The game's own sound switch is F10, and
@@ -387,6 +415,7 @@
     hidden: () => document.visibilityState === "hidden",
     sleepAbout,
     suspendSound,
+    soundQueued,
     soundSettled,
     canvasWidth: () => canvas.width,
     canvasHeight: () => canvas.height,
@@ -433,6 +462,7 @@
       status.started = page.started;
       status.audioRunning = !!audio && audio.state === "running";
       status.audioState = audio ? audio.state : "none";
+      status.soundRestEndsMs = restEnds.slice();
       return status;
     },
     start,
