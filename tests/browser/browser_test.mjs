@@ -144,6 +144,8 @@ async function realKeys(browser, base, native) {
   // The machine takes its keys once it has come up (as the key script's
   // gaps allow for).
   await new Promise((done) => setTimeout(done, 4000));
+  // Silent there, the sound node rests; the coin's sound starts it again.
+  const resting = await page.evaluate(() => window.glacius.status());
   // A coin, and the reels spin. The start phase throws away waiting keys at
   // the top of every pass, so a single press is now and then lost, as on
   // the PC: press again while the machine has not answered.
@@ -161,6 +163,11 @@ async function realKeys(browser, base, native) {
   }
   check(compareScreens(frames[frames.length - 1], machine) !== null && changes >= 2,
     "Space inserts a coin and the reels spin", `${changes} changes in ${frames.length} looks`);
+  const woken = await waitFor(page, (st) => st.audioRunning && st.audio.soundingFrames > resting.audio.soundingFrames,
+    "the coin's sound", 5000).catch((e) => e.message);
+  check(resting.audioState === "suspended" && typeof woken === "object" && woken.soundRestEndsMs.length > 0,
+    "the silent machine rests the sound node, and the coin's sound starts it again",
+    `${resting.audioState}, then ${typeof woken === "object" ? JSON.stringify(woken.soundRestEndsMs) : woken}`);
   // The page draws only the lines that changed; the canvas is the one a
   // whole drawing of the same picture gives.
   const drawing = await page.evaluate(() => {

@@ -63,11 +63,6 @@ void AudioDevice::setHandOver(HandOver handOver) {
     release();
 }
 
-void AudioDevice::Sink::queued(const SoundEntry& entry) {
-    device_.signal_.queued(entry);
-    device_.wake();
-}
-
 void AudioDevice::wake(bool hold) {
     {
         const std::lock_guard lock(restMutex_);

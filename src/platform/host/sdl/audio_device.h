@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "platform/host/shared/audio_pacing.h"
+#include "platform/host/shared/waking_sink.h"
 #include "platform/speaker_signal.h"
 #include "platform/time.h"
 
@@ -77,17 +78,6 @@ public:
     void setVolume(float volume) { volume_.store(std::clamp(volume, 0.0F, 1.0F), std::memory_order_relaxed); }
 
 private:
-    // The signal, which also wakes a resting callback when a sound comes.
-    class Sink final : public SpeakerSink {
-    public:
-        explicit Sink(AudioDevice& device) : device_(device) {}
-        void queued(const SoundEntry& entry) override;
-        void stoppedAt(Samples at) override { device_.signal_.stoppedAt(at); }
-
-    private:
-        AudioDevice& device_;
-    };
-
     explicit AudioDevice(std::function<Nanos()> gameNow);
     static void callback(void* self, std::uint8_t* stream, int length);
     void fill(std::int16_t* out, int frames);
@@ -101,8 +91,8 @@ private:
     std::function<Nanos()> gameNow_;
     HandOver handOver_;
     SpeakerSignal signal_;
-    Sink sink_{*this};
-    Samples silentFrames_ = 0;  // on the audio thread: zero samples handed over in a row
+    WakingSink sink_{signal_, [this] { wake(); }};  // wakes a resting callback when a sound comes
+    Samples silentFrames_ = 0;                      // on the audio thread: zero samples handed over in a row
     std::mutex restMutex_;
     std::condition_variable restEnds_;
     bool woken_ = false;  // guarded by restMutex_

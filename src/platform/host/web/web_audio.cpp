@@ -31,9 +31,4 @@ const float* WebAudio::fill(int frames, Nanos gameNow) {
 
 bool WebAudio::mayRest() { return silentFrames_ >= kSampleRate && signal_.silentFromHere(); }
 
-void WebAudio::Sink::queued(const SoundEntry& entry) {
-    audio_.signal_.queued(entry);
-    if (audio_.onSound_) audio_.onSound_();
-}
-
 }  // namespace glacius::platform::web

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "platform/host/shared/audio_pacing.h"
+#include "platform/host/shared/waking_sink.h"
 #include "platform/speaker_signal.h"
 #include "platform/time.h"
 
@@ -29,7 +30,7 @@ public:
     SpeakerSink& sink() { return sink_; }
 
     // Called whenever a sound is laid on the speaker's timeline.
-    void onSound(std::function<void()> handler) { onSound_ = std::move(handler); }
+    void onSound(std::function<void()> handler) { sink_.setOnQueued(std::move(handler)); }
 
     // Whether a second of silence has been rendered and nothing more is
     // queued: the node may stop asking until onSound's handler is called.
@@ -54,20 +55,8 @@ public:
     float peak() const { return peak_; }
 
 private:
-    // The signal, with a word to the page whenever a sound is queued.
-    class Sink final : public SpeakerSink {
-    public:
-        explicit Sink(WebAudio& audio) : audio_(audio) {}
-        void queued(const SoundEntry& entry) override;
-        void stoppedAt(Samples at) override { audio_.signal_.stoppedAt(at); }
-
-    private:
-        WebAudio& audio_;
-    };
-
     SpeakerSignal signal_;
-    Sink sink_{*this};
-    std::function<void()> onSound_;
+    WakingSink sink_{signal_};  // with a word to the page whenever a sound is queued
     Samples silentFrames_ = 0;  // rendered in a row below the faintest 16-bit step
     AudioPacing pacing_{kBufferFrames};
     std::vector<float> out_;
