@@ -80,10 +80,10 @@ void AudioDevice::release() {
 void AudioDevice::restWhileSilent() {
     // Only a device on the game's clock can rest: it finds its place again
     // when it goes on.
-    if (!gameNow_ || silentFrames_ < kSilenceBeforeRest) return;
+    if (!gameNow_) return;
     std::unique_lock lock(restMutex_);
     // A sound queued since the last buffer, or one still to come, keeps it going.
-    if (!woken_ && held_ == 0 && signal_.silentFromHere()) {
+    if (!woken_ && held_ == 0 && sink_.mayRest()) {
         resting_.store(true, std::memory_order_release);
         restEnds_.wait(lock, [this] { return woken_ || held_ > 0; });
         resting_.store(false, std::memory_order_release);
@@ -120,8 +120,7 @@ void AudioDevice::fill(std::int16_t* out, int frames) {
         for (std::size_t i = 0; i < n; ++i) out[static_cast<std::size_t>(done) + i] = toPcm(scratch_[i], volume);
         done += static_cast<int>(n);
     }
-    const bool silent = std::all_of(out, out + frames, [](std::int16_t x) { return x == 0; });
-    silentFrames_ = silent ? silentFrames_ + frames : 0;
+    sink_.handedOver(frames, std::all_of(out, out + frames, [](std::int16_t x) { return x == 0; }));
     delivered_.fetch_add(frames, std::memory_order_relaxed);
     if (handOver_) handOver_(first, signal_.position());
 }

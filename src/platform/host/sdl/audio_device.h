@@ -50,9 +50,6 @@ public:
     AudioDevice(const AudioDevice&) = delete;
     AudioDevice& operator=(const AudioDevice&) = delete;
 
-    // How long the device hands the card silence before it rests.
-    static constexpr Samples kSilenceBeforeRest = kSampleRate;
-
     // What the speaker feeds.
     SpeakerSink& sink() { return sink_; }
 
@@ -92,7 +89,6 @@ private:
     HandOver handOver_;
     SpeakerSignal signal_;
     WakingSink sink_{signal_, [this] { wake(); }};  // wakes a resting callback when a sound comes
-    Samples silentFrames_ = 0;                      // on the audio thread: zero samples handed over in a row
     std::mutex restMutex_;
     std::condition_variable restEnds_;
     bool woken_ = false;  // guarded by restMutex_

@@ -1,6 +1,7 @@
 // The speaker's signal as the sink the speaker feeds, with a call whenever a
 // sound is laid on the timeline: a sound device or a page that rests while
-// nothing sounds goes on by it.
+// nothing sounds goes on by it. It also counts the silence handed over, and
+// says when a rest may begin: after a second of it with nothing queued.
 #pragma once
 
 #include <functional>
@@ -24,9 +25,19 @@ public:
     }
     void stoppedAt(Samples at) override { signal_.stoppedAt(at); }
 
+    // On the rendering thread, after each buffer of `frames` samples: whether
+    // all of it would be 0 as 16-bit samples, so that the card's own silence
+    // after it makes no step.
+    void handedOver(Samples frames, bool silent) { silentFrames_ = silent ? silentFrames_ + frames : 0; }
+    // Whether a second of silence has been handed over and nothing is queued.
+    bool mayRest() { return silentFrames_ >= kSilenceBeforeRest && signal_.silentFromHere(); }
+
+    static constexpr Samples kSilenceBeforeRest = kSampleRate;
+
 private:
     SpeakerSignal& signal_;
     std::function<void()> onQueued_;
+    Samples silentFrames_ = 0;
 };
 
 }  // namespace glacius::platform

@@ -24,11 +24,9 @@ const float* WebAudio::fill(int frames, Nanos gameNow) {
         if (level * 32767.0F >= 0.5F) silent = false;
         x = std::clamp(x * volume_, -1.0F, 1.0F);
     }
-    silentFrames_ = silent ? silentFrames_ + frames : 0;
+    sink_.handedOver(frames, silent);
     delivered_ += frames;
     return out_.data();
 }
-
-bool WebAudio::mayRest() { return silentFrames_ >= kSampleRate && signal_.silentFromHere(); }
 
 }  // namespace glacius::platform::web

@@ -34,7 +34,7 @@ public:
 
     // Whether a second of silence has been rendered and nothing more is
     // queued: the node may stop asking until onSound's handler is called.
-    bool mayRest();
+    bool mayRest() { return sink_.mayRest(); }
 
     // Renders the node's next `frames` samples with the game's clock at
     // `gameNow`; the result lives until the next call.
@@ -57,7 +57,6 @@ public:
 private:
     SpeakerSignal signal_;
     WakingSink sink_{signal_};  // with a word to the page whenever a sound is queued
-    Samples silentFrames_ = 0;  // rendered in a row below the faintest 16-bit step
     AudioPacing pacing_{kBufferFrames};
     std::vector<float> out_;
     float volume_ = 1.0F;
