@@ -17,9 +17,9 @@
 #include <vector>
 
 #include "app/launch.h"
+#include "formats/wav_writer.h"
+#include "host/headless/headless_host.h"
 #include "platform/files.h"
-#include "platform/host/headless/headless_host.h"
-#include "platform/host/shared/wav_writer.h"
 
 namespace {
 

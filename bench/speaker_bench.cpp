@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/host/shared/audio_pacing.h"
+#include "host/shared/audio_pacing.h"
 #include "platform/operation_gate.h"
 #include "platform/speaker.h"
 #include "platform/speaker_signal.h"

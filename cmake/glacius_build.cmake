@@ -1,5 +1,5 @@
 # What the native build (CMakeLists.txt) and the web page's build
-# (src/platform/host/web/CMakeLists.txt) share: the source lists, the
+# (src/host/web/CMakeLists.txt) share: the source lists, the
 # warnings every library of the program is compiled with, and the machine
 # model's libraries, built the same way in both. GLACIUS_ROOT is the source
 # tree; GLACIUS_WERROR makes warnings errors.
@@ -50,40 +50,45 @@ set(GLACIUS_GAME_SOURCES
   ${GLACIUS_SRC}/shell/sprite_table.cpp
   ${GLACIUS_SRC}/shell/start_up.cpp)
 
-# What the hosts share; the PNG reader and writer and the screenshot schedule need
-# libpng, which the page does without (its screenshots are the page's).
-set(GLACIUS_SHARED_HOST_SOURCES
-  ${GLACIUS_SRC}/platform/host/shared/audio_pacing.cpp
-  ${GLACIUS_SRC}/platform/host/shared/excerpt.cpp
-  ${GLACIUS_SRC}/platform/host/shared/key_feed.cpp
-  ${GLACIUS_SRC}/platform/host/shared/key_script.cpp
-  ${GLACIUS_SRC}/platform/host/shared/picture_layout.cpp
-  ${GLACIUS_SRC}/platform/host/shared/raster_frames.cpp
-  ${GLACIUS_SRC}/platform/host/shared/real_time_pacer.cpp
-  ${GLACIUS_SRC}/platform/host/shared/wav_writer.cpp)
-set(GLACIUS_PNG_HOST_SOURCES
-  ${GLACIUS_SRC}/platform/host/shared/png_reader.cpp
-  ${GLACIUS_SRC}/platform/host/shared/png_writer.cpp
-  ${GLACIUS_SRC}/platform/host/shared/screenshot_schedule.cpp)
+# The file formats that the program, the hosts and the tools read and write:
+# key scripts and recordings, WAV, the quoting of excerpts; PNG needs libpng,
+# which the page does without (its screenshots are the page's).
+set(GLACIUS_FORMAT_SOURCES
+  ${GLACIUS_SRC}/formats/excerpt.cpp
+  ${GLACIUS_SRC}/formats/key_script.cpp
+  ${GLACIUS_SRC}/formats/wav_writer.cpp)
+set(GLACIUS_PNG_SOURCES
+  ${GLACIUS_SRC}/formats/png_reader.cpp
+  ${GLACIUS_SRC}/formats/png_writer.cpp)
 
-set(GLACIUS_HEADLESS_SOURCES ${GLACIUS_SRC}/platform/host/headless/headless_host.cpp)
+# What the hosts share.
+set(GLACIUS_SHARED_HOST_SOURCES
+  ${GLACIUS_SRC}/host/shared/audio_pacing.cpp
+  ${GLACIUS_SRC}/host/shared/key_feed.cpp
+  ${GLACIUS_SRC}/host/shared/picture_layout.cpp
+  ${GLACIUS_SRC}/host/shared/raster_frames.cpp
+  ${GLACIUS_SRC}/host/shared/real_time_pacer.cpp)
+# Screenshots at given times write PNG files.
+set(GLACIUS_SCREENSHOT_SOURCES ${GLACIUS_SRC}/host/shared/screenshot_schedule.cpp)
+
+set(GLACIUS_HEADLESS_SOURCES ${GLACIUS_SRC}/host/headless/headless_host.cpp)
 set(GLACIUS_SDL_SOURCES
-  ${GLACIUS_SRC}/platform/host/sdl/audio_device.cpp
-  ${GLACIUS_SRC}/platform/host/sdl/gamepad.cpp
-  ${GLACIUS_SRC}/platform/host/sdl/key_mapping.cpp
-  ${GLACIUS_SRC}/platform/host/sdl/sdl_host.cpp
-  ${GLACIUS_SRC}/platform/host/sdl/sharp_scaler.cpp
-  ${GLACIUS_SRC}/platform/host/sdl/sdl_window.cpp
-  ${GLACIUS_SRC}/platform/host/sdl/window_icon.cpp)
+  ${GLACIUS_SRC}/host/sdl/audio_device.cpp
+  ${GLACIUS_SRC}/host/sdl/gamepad.cpp
+  ${GLACIUS_SRC}/host/sdl/key_mapping.cpp
+  ${GLACIUS_SRC}/host/sdl/sdl_host.cpp
+  ${GLACIUS_SRC}/host/sdl/sharp_scaler.cpp
+  ${GLACIUS_SRC}/host/sdl/sdl_window.cpp
+  ${GLACIUS_SRC}/host/sdl/window_icon.cpp)
 # The web host's plain C++ (tested natively too), and what only compiles
 # with emscripten: the page's side and the page's program.
 set(GLACIUS_WEB_SOURCES
-  ${GLACIUS_SRC}/platform/host/web/browser_keys.cpp
-  ${GLACIUS_SRC}/platform/host/web/web_audio.cpp
-  ${GLACIUS_SRC}/platform/host/web/web_files.cpp
-  ${GLACIUS_SRC}/platform/host/web/web_host.cpp)
+  ${GLACIUS_SRC}/host/web/browser_keys.cpp
+  ${GLACIUS_SRC}/host/web/web_audio.cpp
+  ${GLACIUS_SRC}/host/web/web_files.cpp
+  ${GLACIUS_SRC}/host/web/web_host.cpp)
 set(GLACIUS_PAGE_SOURCES
-  ${GLACIUS_SRC}/platform/host/web/browser_page.cpp
+  ${GLACIUS_SRC}/host/web/browser_page.cpp
   ${GLACIUS_SRC}/app/web_main.cpp)
 
 # The program around the game: what every run uses, and what only the

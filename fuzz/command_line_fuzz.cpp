@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "platform/host/shared/key_script.h"
+#include "formats/key_script.h"
 
 namespace {
 

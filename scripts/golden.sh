@@ -16,4 +16,4 @@ cmake -S "$tmp" -B "$tmp/build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACIUS_TEST
 cmake --build "$tmp/build" -j "$(( $(nproc) < 6 ? $(nproc) : 6 ))" --target glacius pictures >/dev/null
 cmake -DMODE=write -DGLACIUS="$tmp/build/glacius" -DPICTURES="$tmp/build" -DWORK="$tmp/work" \
       -DHASHES="$PWD/tests/golden/game.sha256" \
-      -DSOURCE="$(git log -1 --format='%h %s' "$sha")" -P tests/golden_run.cmake
+      -DSOURCE="$(git log -1 --format='%h %s' "$sha")" -P tests/cli/golden_run.cmake

@@ -44,7 +44,7 @@ for name in pingmove pingwale pingsurp pingfrom pingtitl pingplay; do
 done
 
 # The page.
-emcmake cmake -S src/platform/host/web -B build-web/cmake -DGLACIUS_WERROR="$werror" \
+emcmake cmake -S src/host/web -B build-web/cmake -DGLACIUS_WERROR="$werror" \
     -DGLACIUS_PICTURES="$PWD/build-web/pictures" -DGLACIUS_ICONS="$PWD/build-web/native/web-icons" \
     -DGLACIUS_PAGE="$PWD/build-web/page" >/dev/null
 cmake --build build-web/cmake -j "$jobs"

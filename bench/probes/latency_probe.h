@@ -14,7 +14,7 @@
 #include <ostream>
 #include <vector>
 
-#include "platform/host/sdl/audio_device.h"
+#include "host/sdl/audio_device.h"
 #include "platform/machine.h"
 #include "platform/speaker.h"
 

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "platform/host/shared/excerpt.h"
-#include "platform/host/shared/key_script.h"
+#include "formats/excerpt.h"
+#include "formats/key_script.h"
 
 namespace glacius::app {
 

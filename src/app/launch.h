@@ -9,9 +9,9 @@
 
 #include <vector>
 
+#include "formats/wav_writer.h"
+#include "host/shared/host_run.h"
 #include "platform/files.h"
-#include "platform/host/shared/host_run.h"
-#include "platform/host/shared/wav_writer.h"
 #include "platform/machine.h"
 #include "shell/game.h"
 

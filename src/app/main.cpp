@@ -11,7 +11,7 @@
 #include "app/run_support.h"
 #include "app/session.h"
 #include "app/window_run.h"
-#include "platform/host/headless/headless_host.h"
+#include "host/headless/headless_host.h"
 
 namespace {
 

@@ -4,9 +4,9 @@
 #include <iostream>
 
 #include "app/command_line.h"
+#include "formats/excerpt.h"
 #include "hiscore/high_score_file.h"
 #include "platform/failure.h"
-#include "platform/host/shared/excerpt.h"
 
 namespace glacius::app {
 

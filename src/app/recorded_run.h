@@ -11,8 +11,8 @@
 #include <string_view>
 #include <vector>
 
+#include "formats/key_script.h"
 #include "platform/files.h"
-#include "platform/host/shared/key_script.h"
 #include "platform/keyboard.h"
 #include "platform/time.h"
 #include "shell/game.h"

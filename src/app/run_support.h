@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "platform/host/shared/key_script.h"
-#include "platform/host/shared/wav_writer.h"
+#include "formats/key_script.h"
+#include "formats/wav_writer.h"
 #include "platform/time.h"
 
 namespace glacius::app {

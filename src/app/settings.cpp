@@ -6,9 +6,9 @@
 #include <sstream>
 #include <system_error>
 
+#include "formats/excerpt.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/host/shared/excerpt.h"
 
 namespace glacius::app {
 

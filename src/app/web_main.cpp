@@ -24,13 +24,13 @@
 #include "app/recorded_run.h"
 #include "app/run_support.h"
 #include "hiscore/high_score_file.h"
+#include "host/web/browser_keys.h"
+#include "host/web/browser_page.h"
+#include "host/web/web_audio.h"
+#include "host/web/web_files.h"
+#include "host/web/web_host.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "platform/host/web/browser_keys.h"
-#include "platform/host/web/browser_page.h"
-#include "platform/host/web/web_audio.h"
-#include "platform/host/web/web_files.h"
-#include "platform/host/web/web_host.h"
 #include "probes/note_log.h"
 
 namespace {

@@ -21,10 +21,10 @@
 #include <optional>
 #include <vector>
 
+#include "formats/wav_writer.h"
+#include "host/sdl/audio_device.h"
+#include "host/sdl/sdl_host.h"
 #include "platform/files.h"
-#include "platform/host/sdl/audio_device.h"
-#include "platform/host/sdl/sdl_host.h"
-#include "platform/host/shared/wav_writer.h"
 #include "probes/latency_probe.h"
 
 namespace glacius::app {

@@ -358,8 +358,8 @@ async function newBuild(browser, check) {
     await waitFor(page, (s) => s.framesShown > 0, "the first frame");
     const first = await controlled();
     appendFileSync(join(folder, "page.css"), ':root { --build: "next"; }\n');
-    execFileSync("cmake", [`-DPAGE=${folder}`, `-DTEMPLATE=${join(root, "src/platform/host/web/service_worker.js.in")}`,
-      "-P", join(root, "src/platform/host/web/service_worker.cmake")]);
+    execFileSync("cmake", [`-DPAGE=${folder}`, `-DTEMPLATE=${join(root, "src/host/web/service_worker.js.in")}`,
+      "-P", join(root, "src/host/web/service_worker.cmake")]);
     await page.reload();
     await waitFor(page, (s) => s.framesShown > 0, "the first frame of the reload");
     const during = await controlled();

@@ -8,10 +8,10 @@
 #include <cstring>
 #include <string_view>
 
-#include "platform/host/sdl/sharp_scaler.h"
-#include "platform/host/shared/picture_layout.h"
-#include "platform/host/shared/png_reader.h"
-#include "platform/host/shared/png_writer.h"
+#include "formats/png_reader.h"
+#include "formats/png_writer.h"
+#include "host/sdl/sharp_scaler.h"
+#include "host/shared/picture_layout.h"
 
 namespace {
 

@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "canvas.h"
+#include "formats/png_writer.h"
 #include "icons.h"
 #include "pictures.h"
-#include "platform/host/shared/png_writer.h"
 
 namespace {
 

@@ -1,0 +1,84 @@
+#include "formats/png_writer.h"
+
+#include <png.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "platform/files.h"
+
+namespace glacius::platform {
+
+namespace {
+
+[[noreturn]] void pngFailed(png_structp png, png_const_charp message) {
+    auto* text = static_cast<std::string*>(png_get_error_ptr(png));
+    *text = message;
+    png_longjmp(png, 1);
+}
+
+void pngWarning(png_structp, png_const_charp) {}
+
+// The encoded file is made in memory, so that it is written in one go and
+// a failure of the disk is told in the system's own words.
+void appendBytes(png_structp png, png_bytep data, png_size_t length) {
+    auto* bytes = static_cast<std::vector<std::uint8_t>*>(png_get_io_ptr(png));
+    bytes->insert(bytes->end(), data, data + length);
+}
+
+void flushNothing(png_structp) {}
+
+// Everything that libpng may jump out of stays in this function, which owns
+// no object with a destructor.
+bool encode(std::vector<std::uint8_t>* file, const RgbImage& image, png_bytepp rows, std::string* error) {
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, pngFailed, pngWarning);
+    if (png == nullptr) {
+        *error = "out of memory";
+        return false;
+    }
+    png_infop info = png_create_info_struct(png);
+    if (info == nullptr || setjmp(png_jmpbuf(png))) {
+        if (error->empty()) *error = "out of memory";
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_set_write_fn(png, file, appendBytes, flushNothing);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
+                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows);
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+}  // namespace
+
+void writePng(const std::filesystem::path& path, const RgbImage& image) {
+    if (image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        throw PngError("cannot write " + path.string() + ": the image is empty");
+
+    std::vector<png_byte> rgb(image.pixels.size() * 3);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        rgb[i * 3 + 0] = static_cast<png_byte>(image.pixels[i] >> 16);
+        rgb[i * 3 + 1] = static_cast<png_byte>(image.pixels[i] >> 8);
+        rgb[i * 3 + 2] = static_cast<png_byte>(image.pixels[i]);
+    }
+    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
+    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rgb.data() + y * static_cast<std::size_t>(image.width) * 3;
+
+    std::vector<std::uint8_t> encoded;
+    std::string error;
+    if (!encode(&encoded, image, rows.data(), &error)) throw PngError("cannot write " + path.string() + ": " + error);
+    try {
+        AsideFile file(path);
+        file.write(encoded);
+        file.commit();
+    } catch (const FileFailure& e) {
+        throw PngError("cannot write " + path.string() + ": " + e.reason());
+    }
+}
+
+}  // namespace glacius::platform

@@ -1,0 +1,273 @@
+#include "host/sdl/sdl_host.h"
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+#include <thread>
+#include <utility>
+
+#include "formats/png_writer.h"
+#include "host/sdl/key_mapping.h"
+
+namespace glacius::platform::sdl {
+
+namespace {
+
+// Events are polled at most this often at operation boundaries, while the
+// machine does not sleep; a tight loop of operations would otherwise spend
+// its time asking for them.
+constexpr auto kPollInterval = std::chrono::milliseconds(4);
+// The longest single sleep: while the machine waits long (a note of a
+// tune), the host's own keys (F12, Alt+Enter), a window to paint again after
+// it was covered, Ctrl+C and a controller plugged in are seen within it.
+constexpr Nanos kLongestSleep = milliseconds(100);
+// How long a note stays in the window's title: enough to read a path.
+constexpr auto kTitleNoteTime = std::chrono::seconds(5);
+
+std::string hotkeyScreenshotName(std::time_t t, int attempt) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string("glacius-") + stamp;
+    if (attempt > 1) name += "-" + std::to_string(attempt);
+    return name + ".png";
+}
+
+}  // namespace
+
+SdlHost::SdlHost(HostOptions options, WindowOptions window, std::optional<std::filesystem::path> screenshotFolder)
+    : startTime_(options.startTime),
+      until_(options.until),
+      stop_(options.stop),
+      replay_(options.replay),
+      screenshotFolder_(std::move(screenshotFolder)),
+      window_(window),
+      keys_(std::move(options.keys), keysAfterTheLast(options, true)),
+      screenshots_(std::move(options.screenshots)) {
+    const RealClock::time_point start = RealClock::now();
+    pacer_.startAt(realNanos(start));
+    publishGameClock();
+    lastPump_ = start;
+    gamepads_.start();
+}
+
+void SdlHost::attach(const Display& display, Keyboard& keyboard) {
+    display_ = &display;
+    keyboard_ = &keyboard;
+    screenshots_.takeUpTo(machineTime_, display_);
+    show(display_->render(machineTime_), {}, true);
+}
+
+void SdlHost::advance(Nanos duration) {
+    if (duration <= 0) return;
+    const Nanos target = machineTime_ + duration;
+    const bool ends = until_ && *until_ <= target;
+    const Nanos to = ends ? std::max(machineTime_, *until_) : target;
+    // The beam draws the display as it stands until the time has passed.
+    if (display_ != nullptr) frames_.pass(*display_, machineTime_, to);
+    machineTime_ = to;
+    publishGameClock();
+    // Nothing on the screen changes while time passes, so the screenshots
+    // that fall due now show what they would have shown at their own time.
+    screenshots_.takeUpTo(machineTime_, display_);
+    // A waiting loop of key reads makes tens of thousands of operations a
+    // second: the real clock, the pacing and the window are looked at only
+    // where they can have changed (real_time_pacer.h), and when a sound was
+    // queued since the last look (the machine then runs less far ahead).
+    if (ends || machineTime_ >= nextLook_ || soundQueuedSinceLook()) waitForRealTime();
+    if (ends) throw RunEnded{false};
+    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw RunEnded{true};
+}
+
+Nanos SdlHost::realNanos(RealClock::time_point t) {
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+
+bool SdlHost::soundQueuedSinceLook() const { return speaker_ != nullptr && speaker_->queueEnd() != lookedQueueEnd_; }
+
+void SdlHost::waitForRealTime() {
+    nextLook_ = RealTimePacer::nextLook(machineTime_);
+    if (speaker_ != nullptr) lookedQueueEnd_ = speaker_->queueEnd();
+    RealClock::time_point realNow = RealClock::now();
+    const Nanos real = pacer_.letLostTimeGo(machineTime_, realNanos(realNow));
+    // The machine runs on, without sleeping, until it has passed the moment
+    // the next frame is whole (two frames when no sound is queued); then the
+    // host sleeps until the real clock reaches the newest frame the machine
+    // has passed.
+    const bool quiet = speaker_ == nullptr || lookedQueueEnd_ <= sampleAtOrAfter(machineTime_);
+    const Nanos wakeAt = RealTimePacer::sleepUntil(machineTime_, real, quiet);
+    const std::int64_t passed = RasterFrames::lastWholeFrameAt(machineTime_);
+    service(realNow);
+    if (wakeAt == RealTimePacer::kNoFrame) return;
+    for (;;) {
+        const Nanos now = pacer_.elapsed(realNanos(RealClock::now()));
+        if (now >= wakeAt) break;
+        // A frame that changes the picture is shown at its own time.
+        const Nanos untilFrame =
+            RealTimePacer::untilChangedFrame(frames_, RasterFrames::lastWholeFrameAt(now) + 1, passed - 1, now);
+        waitForEvents(std::min({wakeAt - now, untilFrame, kLongestSleep}));
+        // On waking, the frame that fell due meanwhile is shown at once.
+        service(RealClock::now());
+    }
+}
+
+void SdlHost::waitForEvents(Nanos longest) {
+    if (longest <= 0) return;
+    // A plain sleep, and one look at the events on waking: the game can act
+    // on a key only when the machine goes on, and the host looks before it
+    // lets it. Waiting in the window system for the events instead would
+    // wake the host for every one of them (and pump for each) to no gain.
+    std::this_thread::sleep_for(std::chrono::nanoseconds(longest));
+    lastPump_ = RealClock::now();
+    pumpEvents();
+}
+
+Nanos SdlHost::gameClock() const {
+    return pacer_.gameClock(realNanos(RealClock::now()), publishedMachineTime_.load(std::memory_order_acquire));
+}
+
+void SdlHost::publishGameClock() { publishedMachineTime_.store(machineTime_, std::memory_order_release); }
+
+void SdlHost::deliverInput(Keyboard& keyboard, Nanos now) {
+    keyboard_ = &keyboard;
+    // Keys typed before a scripted key comes go first, though the machine
+    // may be ahead of the real clock when it comes.
+    if (keys_.due(now) && !replay_) {
+        lastPump_ = RealClock::now();
+        pumpEvents();
+    }
+    for (const KeyStroke& stroke : typed_) keyboard.press(stroke);
+    if (!typed_.empty() && keyTaken_) keyTaken_();
+    typed_.clear();
+    keys_.pressDue(keyboard, now);
+}
+
+void SdlHost::service(RealClock::time_point realNow) {
+    if (titleBackAt_ && realNow >= *titleBackAt_) {
+        titleBackAt_.reset();
+        window_.setTitleNote({});
+    }
+    if (realNow - lastPump_ >= kPollInterval) {
+        lastPump_ = realNow;
+        pumpEvents();
+    }
+    presentIfDue(pacer_.elapsed(realNanos(realNow)));
+}
+
+void SdlHost::pumpEvents() {
+    gamepads_.update(lastPump_);
+    SDL_Event event;
+    while (SDL_PollEvent(&event) != 0) handleEvent(event);
+    if (redrawNeeded_ && display_ != nullptr) show(shown_, {}, true);
+}
+
+void SdlHost::handleEvent(const SDL_Event& event) {
+    switch (event.type) {
+        case SDL_QUIT: throw RunEnded{true};
+        case SDL_KEYDOWN: handleKeyDown(event.key); break;
+        case SDL_WINDOWEVENT:
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{true};
+            window_.settleOnDesktop();
+            redrawNeeded_ = true;  // exposed, resized, moved: paint it again
+            break;
+        case SDL_RENDER_TARGETS_RESET:
+        case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
+        default:
+            if (const std::optional<KeyStroke> stroke = gamepads_.handle(event);
+                stroke && keyboard_ != nullptr && !replay_)
+                typed_.push_back(*stroke);
+            break;
+    }
+}
+
+void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
+    const SDL_Keycode key = event.keysym.sym;
+    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
+    if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
+        if (event.repeat == 0) {
+            window_.toggleFullscreen();
+            redrawNeeded_ = true;
+        }
+        return;
+    }
+    if (key == SDLK_F12) {
+        if (event.repeat == 0) saveHotkeyScreenshot();
+        return;
+    }
+    // A held key's repeats are presses too, as the PC's typematic repeat.
+    if (keyboard_ == nullptr || replay_) return;
+    if (const std::optional<KeyStroke> stroke = keyStrokeFor(key, event.keysym.mod)) typed_.push_back(*stroke);
+}
+
+void SdlHost::presentIfDue(Nanos real) {
+    if (display_ == nullptr) return;
+    const std::int64_t due = RealTimePacer::dueFrame(real, machineTime_);
+    if (due <= lastFrameDue_) return;
+    // A frame that shows nothing new is passed over without a look.
+    if (!frames_.changedUpTo(due)) {
+        lastFrameDue_ = due;
+        return;
+    }
+    if (!frames_.take(due, *display_, taken_)) return;  // the machine has not drawn it yet
+    lastFrameDue_ = due;
+    if (taken_.changed.empty()) return;  // a frame like the one on the window is not sent again
+    std::vector<RowBand> changed;
+    for (const RasterFrames::LineBand& band : taken_.changed) changed.push_back(RowBand{band.first, band.end});
+    show(*taken_.image, changed, taken_.whole);
+}
+
+void SdlHost::show(const RgbImage& image, const std::vector<RowBand>& changed, bool whole) {
+    whole = whole || redrawNeeded_ || image.width != shown_.width || image.height != shown_.height;
+    window_.present(image, changed, whole);
+    if (firstFrame_ == RealClock::time_point{}) firstFrame_ = RealClock::now();
+    redrawNeeded_ = false;
+    if (&image == &shown_) return;
+    // What the window shows, to paint it again when it needs it.
+    if (whole) {
+        shown_ = image;
+        return;
+    }
+    const auto width = static_cast<std::ptrdiff_t>(image.width);
+    for (const RowBand& band : changed)
+        std::copy(image.pixels.begin() + band.first * width, image.pixels.begin() + band.end * width,
+                  shown_.pixels.begin() + band.first * width);
+}
+
+void SdlHost::saveHotkeyScreenshot() {
+    if (display_ == nullptr) return;
+    if (!screenshotFolder_) {
+        tell("no screenshot: no folder for pictures (neither XDG_PICTURES_DIR nor HOME names one)");
+        return;
+    }
+    const std::filesystem::path& folder = *screenshotFolder_;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) {
+        tell("no screenshot: cannot make " + folder.string() + ": " + error.message());
+        return;
+    }
+    const std::time_t t = std::time(nullptr);
+    std::filesystem::path file;
+    for (int attempt = 1;; ++attempt) {
+        file = folder / hotkeyScreenshotName(t, attempt);
+        // A name of its own: never over a file, nor through a link.
+        if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) break;
+    }
+    try {
+        writePng(file, display_->render(machineTime_));
+        tell("screenshot saved as " + file.lexically_normal().string());
+    } catch (const PngError& e) {
+        tell(std::string("no screenshot: ") + e.what());
+    }
+}
+
+void SdlHost::tell(const std::string& note) {
+    std::cerr << "glacius: " << note << "\n";
+    window_.setTitleNote(note);
+    titleBackAt_ = RealClock::now() + kTitleNoteTime;
+}
+
+bool SdlHost::finish(std::ostream& report) { return screenshots_.finish(report, machineTime_); }
+
+}  // namespace glacius::platform::sdl

@@ -1,0 +1,152 @@
+// The window host: the game on real time, in a window.
+//
+// The machine's time runs ahead of the real clock by the modelled cost of
+// each operation. The host lets it run ahead until it has passed the time at
+// which the monitor's next frame is whole, and then sleeps until the real
+// clock reaches that frame: so a machine that only waits for a key wakes the
+// host once a frame, and a key pressed is acted on within that frame. While
+// no sound is queued it may run two frames ahead (real_time_pacer.h): the
+// host then wakes once every two frames, and a key waits at most those two. The
+// host looks at the window's events each time it wakes, before the machine
+// goes on (the game can only act on a key then), and at least every 100 ms
+// in a long wait; a frame that changed is presented at its time (frames are
+// drawn line by line as the beam passed, raster_frames.h). A frame that
+// shows nothing new costs nothing. The host looks at the real clock only
+// where the machine passes a frame's end, every 4 ms of machine time and when
+// a sound is queued, not at every operation: a loop of key reads makes tens
+// of thousands a second. When the machine falls behind
+// the real clock (a slow computer, a stalled window) the game does not rush
+// to catch up: the host lets the lost time go.
+//
+// Game controllers are taken as they are plugged in and out: the D-pad and
+// the left stick are the cursor keys, A Space, B and Back Esc, Start Enter,
+// Y F10 (gamepad.h).
+//
+// Hotkeys of the host itself: Alt+Enter switches between the window and the
+// whole desktop; F12 saves a screenshot, and the window's title tells for a
+// few seconds where it went (or why it could not be saved). Every other key
+// goes to the game.
+// Scripted keys do not pass through the window: they are pressed into the
+// keyboard as in every host (key_feed.h), F12 too.
+#pragma once
+
+#include <atomic>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "host/sdl/gamepad.h"
+#include "host/sdl/sdl_window.h"
+#include "host/shared/host_run.h"
+#include "host/shared/key_feed.h"
+#include "host/shared/raster_frames.h"
+#include "host/shared/real_time_pacer.h"
+#include "host/shared/screenshot_schedule.h"
+#include "platform/clock.h"
+#include "platform/display.h"
+#include "platform/machine.h"
+
+namespace glacius::platform::sdl {
+
+class SdlHost final : public Clock, public InputSource {
+public:
+    // Opens the window; SDL's video subsystem must be initialised. F12's
+    // screenshots go to `screenshotFolder`, made with the first; none: F12
+    // says that there is no folder for them.
+    SdlHost(HostOptions options, WindowOptions window, std::optional<std::filesystem::path> screenshotFolder);
+
+    // The display to show and the keyboard to feed. Shows the first frame.
+    void attach(const Display& display, Keyboard& keyboard);
+    // The speaker whose queue tells whether sound is playing: while none is,
+    // the machine may run further ahead of the real clock (real_time_pacer.h).
+    void listenTo(const Speaker& speaker) { speaker_ = &speaker; }
+    // Called as keys typed in the window reach the game's keyboard (for
+    // measurements).
+    void onKeyTaken(std::function<void()> taken) { keyTaken_ = std::move(taken); }
+
+    Nanos now() const override { return machineTime_; }
+    void advance(Nanos duration) override;
+    TimeOfDay timeOfDay() const override { return addToTimeOfDay(startTime_, machineTime_); }
+
+    // Hands the keyboard the keys typed since the last operation began, then
+    // the scripted keys due.
+    void deliverInput(Keyboard& keyboard, Nanos now) override;
+    void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
+    bool moreToCome() const override { return keys_.moreToCome(); }
+
+    // At the end of the run: reports the screenshots that were not taken or
+    // could not be written. False if there were any.
+    bool finish(std::ostream& report);
+
+    // The game's clock for the audio device's thread: real time since the
+    // start, less the time let go, but never past the machine's own time
+    // (the sound can only follow what the game has done). Safe from any
+    // thread.
+    Nanos gameClock() const;
+
+    const Window& window() const { return window_; }
+
+    // Real time at which the first frame was presented (for measurements).
+    std::chrono::steady_clock::time_point firstFrameTime() const { return firstFrame_; }
+
+private:
+    using RealClock = std::chrono::steady_clock;
+
+    static Nanos realNanos(RealClock::time_point t);
+    void publishGameClock();
+    // Looks at the real clock: lets lost time go, sleeps while the machine
+    // is ahead, looks after the window.
+    void waitForRealTime();
+    bool soundQueuedSinceLook() const;
+    void service(std::chrono::steady_clock::time_point realNow);
+    void pumpEvents();
+    void handleEvent(const SDL_Event& event);
+    void waitForEvents(Nanos longest);
+    void handleKeyDown(const SDL_KeyboardEvent& event);
+    void presentIfDue(Nanos real);
+    // Shows `image`, whole or only its rows that changed.
+    void show(const RgbImage& image, const std::vector<RowBand>& changed, bool whole);
+    void saveHotkeyScreenshot();
+    // Tells the player in the window's title for a few seconds (and on stderr).
+    void tell(const std::string& note);
+
+    TimeOfDay startTime_;
+    std::optional<Nanos> until_;
+    const std::atomic<bool>* stop_;
+    bool replay_;
+    std::optional<std::filesystem::path> screenshotFolder_;
+    Window window_;
+    const Display* display_ = nullptr;
+    Keyboard* keyboard_ = nullptr;
+    const Speaker* speaker_ = nullptr;
+    std::function<void()> keyTaken_;
+
+    Nanos machineTime_ = 0;
+    RealTimePacer pacer_;
+    std::atomic<Nanos> publishedMachineTime_{0};  // machineTime_, for other threads
+    RealClock::time_point lastPump_;
+    RealClock::time_point firstFrame_{};
+    bool redrawNeeded_ = true;
+    RasterFrames frames_;
+    std::int64_t lastFrameDue_ = -1;  // the newest frame the host has shown or passed over
+    RasterFrames::Frame taken_;
+    Nanos nextLook_ = 0;          // the machine time of the next look at the real clock
+    Samples lookedQueueEnd_ = 0;  // the speaker's queue end at the last look
+    RgbImage shown_;
+    Gamepads gamepads_;
+
+    KeyFeed keys_;
+    // Keys from the window since the last operation began: the keyboard gets
+    // them at the start of the next one, never while time passes inside one.
+    std::vector<KeyStroke> typed_;
+    ScreenshotSchedule screenshots_;
+    std::optional<RealClock::time_point> titleBackAt_;  // when the title is "GLACIUS" again
+};
+
+}  // namespace glacius::platform::sdl

@@ -1,0 +1,200 @@
+// A session played in the window on SDL's dummy video driver, with keys
+// sent as SDL events the way a keyboard sends them, and recorded: its replay,
+// headless and in the window, shows the same screens at the same times,
+// plays the same sound and leaves the same high-score file. And a key script
+// plays the same in the window as headless, a stall of the computer
+// notwithstanding.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/command_line.h"
+#include "app/window_run.h"
+#include "binary_run.h"
+#include "formats/key_script.h"
+#include "test_support.h"
+
+namespace glacius {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::fileText;
+using testing::runGlacius;
+
+// Runs the test's body in `directory`, as the game runs in its own folder.
+struct InDirectory {
+    explicit InDirectory(const fs::path& directory) : before(fs::current_path()) { fs::current_path(directory); }
+    ~InDirectory() { fs::current_path(before); }
+    fs::path before;
+};
+
+struct TimedKey {
+    double at;  // real seconds from the window's start
+    SDL_Keycode key;
+    Uint16 modifiers;
+};
+
+std::vector<std::string> shots(const std::string& prefix, double every) {
+    std::vector<std::string> arguments;
+    for (int i = 1; i <= 10; ++i)
+        arguments.insert(arguments.end(),
+                         {"--screenshot", std::to_string(every * i) + ":" + prefix + std::to_string(i) + ".png"});
+    return arguments;
+}
+
+void expectSameFiles(const fs::path& a, const std::string& prefixA, const fs::path& b, const std::string& prefixB) {
+    for (int i = 1; i <= 10; ++i) {
+        const std::string shot = fileText(a / (prefixA + std::to_string(i) + ".png"));
+        ASSERT_FALSE(shot.empty()) << i;
+        EXPECT_TRUE(shot == fileText(b / (prefixB + std::to_string(i) + ".png"))) << "screenshot " << i << " differs";
+    }
+    const std::string wav = fileText(a / (prefixA + ".wav"));
+    EXPECT_GT(wav.size(), 44U);
+    EXPECT_TRUE(wav == fileText(b / (prefixB + ".wav"))) << "the sound differs";
+}
+
+TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
+    testing::TemporaryDirectory played;
+    testing::copyPictures(played.path());  // and no glacius.hgh: a first run
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("XDG_CONFIG_HOME", (played.path() / ".config").c_str(), 1);  // the window's settings
+
+    // Skip the intro, play a turn with the keypad's 8 for Up (Num Lock is
+    // off), end the game, and enter a name for the new best score; then
+    // close the window.
+    const std::vector<TimedKey> keys = {
+        {1.5, SDLK_SPACE, KMOD_NONE}, {4, SDLK_RETURN, KMOD_NONE}, {6, SDLK_SPACE, KMOD_NONE},
+        {7, SDLK_KP_8, KMOD_NONE},    {8, SDLK_SPACE, KMOD_NONE},  {11, SDLK_ESCAPE, KMOD_NONE},
+        {14, SDLK_SPACE, KMOD_NONE},  {22, SDLK_x, KMOD_NONE},     {23, SDLK_y, KMOD_LSHIFT},
+        {24, SDLK_z, KMOD_NONE},
+    };
+    const double closeAt = 26.0;
+    std::atomic<int> unsent{0};
+    int status = -1;
+    {
+        InDirectory here(played.path());
+        std::vector<std::string> arguments = {"--clock", "01:02:03", "--record", "w.rec", "--audio-out", "w.wav"};
+        const std::vector<std::string> windowShots = shots("w", 2.2);
+        arguments.insert(arguments.end(), windowShots.begin(), windowShots.end());
+        const app::Options options = app::parseCommandLine(arguments);
+        std::thread typist([&] {
+            while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto start = std::chrono::steady_clock::now();
+            const auto at = [&](double seconds) {
+                std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(seconds)));
+            };
+            for (const TimedKey& k : keys) {
+                at(k.at);
+                SDL_Event event{};
+                event.type = SDL_KEYDOWN;
+                event.key.state = SDL_PRESSED;
+                event.key.keysym.sym = k.key;
+                event.key.keysym.scancode = SDL_GetScancodeFromKey(k.key);
+                event.key.keysym.mod = k.modifiers;
+                if (SDL_PushEvent(&event) != 1) ++unsent;
+            }
+            at(closeAt);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            if (SDL_PushEvent(&quit) != 1) ++unsent;
+        });
+        status = app::runWindowed(options);
+        typist.join();
+    }
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(unsent.load(), 0);
+
+    // Every key the game received, in order, and the window's close.
+    const std::string recording = fileText(played.path() / "w.rec");
+    const platform::KeyScript script = platform::parseScript(recording, "w.rec");
+    ASSERT_TRUE(script.recording);
+    EXPECT_TRUE(script.recording->end.stopped);
+    EXPECT_EQ(script.recording->highScoreFile.state, platform::StartingFile::State::Missing);
+    std::string received;
+    for (const auto& key : script.keys) received += platform::keyName(key.stroke) + " ";
+    EXPECT_EQ(received, "Space Enter Space Up Space Esc Space x Y z ");
+
+    testing::TemporaryDirectory headless;
+    testing::copyPictures(headless.path());
+    std::vector<std::string> replay = {
+        "--replay", (played.path() / "w.rec").string(), "--keep-files", "kept", "--audio-out", "h.wav"};
+    const std::vector<std::string> headlessShots = shots("h", 2.2);
+    replay.insert(replay.end(), headlessShots.begin(), headlessShots.end());
+    const testing::BinaryRun fast = runGlacius(headless.path(), replay);
+    ASSERT_EQ(fast.status, 0) << fast.err;
+    EXPECT_EQ(fast.err, "");
+    expectSameFiles(played.path(), "w", headless.path(), "h");
+    EXPECT_EQ(fileText(played.path() / "glacius.hgh"), fileText(headless.path() / "kept" / "glacius.hgh"));
+
+    testing::TemporaryDirectory watched;
+    testing::copyPictures(watched.path());
+    replay = {"--replay", (played.path() / "w.rec").string(), "--window", "--keep-files", "kept", "--audio-out",
+              "v.wav"};
+    const std::vector<std::string> watchedShots = shots("v", 2.2);
+    replay.insert(replay.end(), watchedShots.begin(), watchedShots.end());
+    const testing::BinaryRun slow = runGlacius(watched.path(), replay, testing::headlessSdl());
+    ASSERT_EQ(slow.status, 0) << slow.err;
+    EXPECT_EQ(slow.out, fast.out);
+    expectSameFiles(played.path(), "w", watched.path(), "v");
+    EXPECT_EQ(fileText(played.path() / "glacius.hgh"), fileText(watched.path() / "kept" / "glacius.hgh"));
+}
+
+TEST(WindowRecording, AKeyScriptPlaysTheSameInTheWindowAsHeadless) {
+    testing::TemporaryDirectory window;
+    testing::TemporaryDirectory headless;
+    const std::string script = "1.5 Space\n4 Enter\n6 Space\n7 Up\n8 Space\n9.5 F10\n10.5 Space\n";
+    for (const fs::path& dir : {window.path(), headless.path()}) {
+        testing::copyPictures(dir);
+        testing::writeFile(dir / "game.keys", script);
+    }
+    std::vector<std::string> arguments = {"--clock", "05:06:07", "--keys",      "game.keys",
+                                          "--until", "12",       "--audio-out", "k.wav"};
+    const std::vector<std::string> keyShots = shots("k", 1.15);
+    arguments.insert(arguments.end(), keyShots.begin(), keyShots.end());
+    // The computer stalls for half a second (the window host lets the lost
+    // time go): the keys still come at the game's own times.
+    const testing::BinaryRun inWindow =
+        runGlacius(window.path(), arguments, testing::headlessSdl(),
+                   {{std::chrono::milliseconds(2500), SIGSTOP}, {std::chrono::milliseconds(3000), SIGCONT}});
+    ASSERT_EQ(inWindow.status, 0) << inWindow.err;
+    arguments.push_back("--headless");
+    const testing::BinaryRun alone = runGlacius(headless.path(), arguments);
+    ASSERT_EQ(alone.status, 0) << alone.err;
+    expectSameFiles(window.path(), "k", headless.path(), "k");
+}
+
+// A signal ends a run in the window as it ends one without: status 128 + N,
+// the recording written, the WAV complete, no temporary file left.
+TEST(WindowRecording, ASignalEndsAWindowRunAsItEndsAHeadlessOne) {
+    for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
+        SCOPED_TRACE("signal " + std::to_string(signal));
+        testing::TemporaryDirectory directory;
+        testing::copyPictures(directory.path());
+        const testing::BinaryRun run =
+            runGlacius(directory.path(),
+                       {"--clock", "05:06:07", "--until", "60", "--record", "w.rec", "--audio-out", "w.wav",
+                        "--screenshot", "0.5:first.png"},
+                       testing::headlessSdl(), {{std::chrono::milliseconds(0), signal, "first.png"}});
+        EXPECT_EQ(run.status, 128 + signal) << run.err;
+        EXPECT_NE(fileText(directory.path() / "w.rec").find(" stopped\n"), std::string::npos);
+        EXPECT_TRUE(testing::isCompleteWav(directory.path() / "w.wav"));
+        for (const auto& entry : fs::directory_iterator(directory.path()))
+            EXPECT_FALSE(entry.path().filename().string().ends_with(".new")) << entry.path();
+    }
+}
+
+}  // namespace
+}  // namespace glacius

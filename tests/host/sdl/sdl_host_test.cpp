@@ -1,0 +1,337 @@
+// The window host on SDL's dummy video driver: keys from SDL's events, the
+// host's own hotkeys, and real time.
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <filesystem>
+
+#include <fstream>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "formats/key_script.h"
+#include "host/sdl/sdl_host.h"
+#include "platform/files.h"
+#include "platform/machine.h"
+
+namespace glacius::platform::sdl {
+namespace {
+
+struct ScratchDirectory {
+    ScratchDirectory()
+        : path(std::filesystem::temp_directory_path() / ("glacius-sdl-" + std::to_string(std::random_device{}()))) {
+        std::filesystem::create_directories(path);
+    }
+    ~ScratchDirectory() {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    }
+    std::filesystem::path path;
+};
+
+// Width and height from a PNG file's header.
+std::pair<int, int> pngSize(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    unsigned char header[24] = {};
+    in.read(reinterpret_cast<char*>(header), sizeof header);
+    const auto word = [&](int at) {
+        return header[at] << 24 | header[at + 1] << 16 | header[at + 2] << 8 | header[at + 3];
+    };
+    return {word(16), word(20)};
+}
+
+class SdlHostTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, "dummy", SDL_HINT_OVERRIDE);
+        SDL_SetHintWithPriority(SDL_HINT_RENDER_DRIVER, "software", SDL_HINT_OVERRIDE);
+        ASSERT_EQ(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS), 0) << SDL_GetError();
+    }
+    static void TearDownTestSuite() { SDL_Quit(); }
+    // Each test starts with no events: one pushed by a test before that its
+    // host never looked at would reach this one's.
+    void SetUp() override { SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT); }
+
+    static WindowOptions window() {
+        WindowOptions o;
+        o.scale = 1;
+        return o;
+    }
+
+    // Where F12's screenshots go: a pictures folder that is not there yet.
+    std::filesystem::path shotFolder() const { return directory.path / "Pictures" / "glacius"; }
+
+    // The names of the F12 screenshots in that folder.
+    std::vector<std::string> hotkeyShots() const {
+        std::vector<std::string> names;
+        std::error_code none;
+        for (const auto& entry : std::filesystem::directory_iterator(shotFolder(), none)) {
+            const std::string name = entry.path().filename().string();
+            if (name.rfind("glacius-", 0) == 0) names.push_back(name);
+        }
+        return names;
+    }
+
+    static void push(SDL_Keycode key, Uint16 modifiers, bool repeat = false) {
+        SDL_Event event{};
+        event.type = SDL_KEYDOWN;
+        event.key.state = SDL_PRESSED;
+        event.key.repeat = repeat ? 1 : 0;
+        event.key.keysym.sym = key;
+        event.key.keysym.mod = modifiers;
+        ASSERT_EQ(SDL_PushEvent(&event), 1);
+    }
+
+    ScratchDirectory directory;
+};
+
+TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
+    SdlHost host({}, window(), shotFolder());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    ASSERT_FALSE(host.window().fullscreen());
+
+    push(SDLK_RETURN, KMOD_LALT);  // full screen
+    push(SDLK_F12, KMOD_NONE);     // a screenshot
+    push(SDLK_RETURN, KMOD_NONE);
+    push(SDLK_y, KMOD_LSHIFT);
+    push(SDLK_y, KMOD_LSHIFT, true);  // held: the repeat is a press too
+    push(SDLK_F10, KMOD_LCTRL);
+    machine.pause(10);  // long enough for the host to poll its events
+
+    EXPECT_TRUE(host.window().fullscreen());
+    EXPECT_EQ(machine.keyboard().readKey(), "\r");
+    EXPECT_EQ(machine.keyboard().readKey(), "Y");
+    EXPECT_EQ(machine.keyboard().readKey(), "Y");
+    EXPECT_EQ(machine.keyboard().readKey(), std::string("\0D", 2));
+    EXPECT_EQ(machine.keyboard().readKey(), "");
+
+    // The folder is made for it, and the title names the file in full.
+    const std::vector<std::string> shots = hotkeyShots();
+    ASSERT_EQ(shots.size(), 1U);
+    EXPECT_EQ(shots[0].size(), std::string("glacius-YYYYMMDD-HHMMSS.png").size()) << shots[0];
+    // The text screen the machine starts in, one pixel a pixel.
+    EXPECT_EQ(pngSize(shotFolder() / shots[0]), std::make_pair(Display::kWidth * 2, Display::kHeight));
+    const std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.window().id()));
+    EXPECT_EQ(title, "GLACIUS - screenshot saved as " + (shotFolder() / shots[0]).string());
+
+    push(SDLK_KP_ENTER, KMOD_RALT);  // back into the window
+    machine.pause(10);
+    EXPECT_FALSE(host.window().fullscreen());
+    EXPECT_EQ(machine.keyboard().readKey(), "");
+}
+
+// A screenshot that cannot be saved says why where the player looks: in the
+// window's title, and on stderr.
+TEST_F(SdlHostTest, AScreenshotThatCannotBeSavedSaysSoInTheTitle) {
+    std::ofstream(directory.path / "Pictures") << "a file, not a folder";
+    struct Case {
+        std::optional<std::filesystem::path> folder;
+        std::string says;
+    };
+    const Case cases[] = {
+        {shotFolder(), "GLACIUS - no screenshot: cannot make "},
+        {std::nullopt, "GLACIUS - no screenshot: no folder for pictures"},
+    };
+    for (const Case& c : cases) {
+        SdlHost host({}, window(), c.folder);
+        DirectoryFiles files(directory.path);
+        Machine machine(host, host, files);
+        host.attach(machine.screen().display(), machine.keyboard());
+        push(SDLK_F12, KMOD_NONE);
+        machine.pause(10);
+        const std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.window().id()));
+        EXPECT_EQ(title.rfind(c.says, 0), 0U) << title;
+    }
+}
+
+// A key typed while time passes inside an operation (a tune being heard)
+// reaches the keyboard at the start of the next operation, as the keys of a
+// script do: so a recording that notes when keys arrived replays exactly.
+TEST_F(SdlHostTest, TypedKeysArriveAtTheStartOfAnOperation) {
+    SdlHost host({}, window(), shotFolder());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    push(SDLK_a, KMOD_NONE);
+    machine.waitWithin(milliseconds(30));  // the host polls its events meanwhile
+    EXPECT_EQ(machine.keyboard().waiting(), 0U);
+    machine.pause(1);
+    EXPECT_EQ(machine.keyboard().waiting(), 1U);
+    EXPECT_EQ(machine.keyboard().readKey(), "a");
+}
+
+// In a replay the recorded strokes reach the keyboard as they are, one that
+// no window key gives included, and keys typed in the window are ignored.
+TEST_F(SdlHostTest, AReplayPressesTheRecordedKeysAndIgnoresTypedOnes) {
+    HostOptions o;
+    o.replay = true;
+    o.keys = {{milliseconds(20), KeyStroke{0, 200}, 1}, {milliseconds(20), KeyStroke{'x', 0}, 2}};
+    SdlHost host(std::move(o), window(), shotFolder());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    push(SDLK_b, KMOD_NONE);
+    machine.pause(2);
+    EXPECT_EQ(machine.keyboard().waiting(), 0U);
+    machine.pause(3);
+    EXPECT_EQ(machine.keyboard().readKey(), std::string("\0\xc8", 2));
+    EXPECT_EQ(machine.keyboard().readKey(), "x");
+    EXPECT_EQ(machine.keyboard().readKey(), "");
+}
+
+// A key script plays in the window as headless: its keys go to the game as
+// they are, F12 (the window's screenshot key when typed) and strokes that no
+// key of the window gives included, after the keys typed meanwhile.
+TEST_F(SdlHostTest, ScriptedKeysReachTheGameAsTheyAreAfterTheTypedOnes) {
+    HostOptions o;
+    o.keys = platform::parseKeyScript("0.02 F12\n0.02 5/200\n0.02 0/1\n0.02 Shift+F1\n", "script");
+    SdlHost host(std::move(o), window(), shotFolder());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    push(SDLK_b, KMOD_NONE);
+    machine.pause(5);
+    const std::string extended("\0", 1);
+    for (const std::string& key :
+         {std::string("b"), extended + "\x86", std::string("\x05"), extended + "\x01", extended + ";", std::string()})
+        EXPECT_EQ(machine.keyboard().readKey(), key);
+    EXPECT_TRUE(hotkeyShots().empty());
+    EXPECT_TRUE(host.moreToCome());  // a person may still type
+}
+
+TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
+    const auto start = std::chrono::steady_clock::now();
+    SdlHost host({}, window(), shotFolder());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+
+    // A pause of 40 steps (200 ms) does not return before that much real
+    // time has passed since the machine started, less the frames of the
+    // monitor (16.7 ms each) that the machine may run ahead while nothing
+    // sounds.
+    machine.pause(40);
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(200 - 17 * RealTimePacer::kMostLeadFrames));
+    EXPECT_EQ(host.now(), seconds(1) / 5);
+    EXPECT_LE(host.gameClock(), host.now());
+
+    SDL_Event quit{};
+    quit.type = SDL_QUIT;
+    SDL_PushEvent(&quit);
+    try {
+        machine.pause(20);
+        FAIL() << "closing the window did not end the run";
+    } catch (const RunEnded& ended) {
+        EXPECT_TRUE(ended.closed);
+    }
+}
+
+// A waiting loop of key reads, each as cheap as a statement: the host looks
+// at the real clock only now and then, yet the loop keeps to it (less the
+// two frames the machine may run ahead while nothing sounds) and a key typed
+// meanwhile reaches it.
+TEST_F(SdlHostTest, AWaitingLoopOfKeyReadsKeepsToTheRealClockAndSeesTypedKeys) {
+    const auto start = std::chrono::steady_clock::now();
+    SdlHost host({}, window(), shotFolder());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    push(SDLK_a, KMOD_NONE);
+    std::string read;
+    while (host.now() < milliseconds(200)) read += machine.keyboard().readKey();
+    EXPECT_EQ(read, "a");
+    EXPECT_GE(std::chrono::steady_clock::now() - start,
+              std::chrono::milliseconds(200 - 17 * RealTimePacer::kMostLeadFrames));
+}
+
+// A controller plugged in while the game runs presses the game's keys; one
+// unplugged is let go. SDL's virtual joystick stands in for it.
+TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
+    // SDL drops a controller's events while no window has the keyboard's
+    // focus, and a window on the dummy driver never gets it.
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SdlHost host({}, window(), shotFolder());
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&pad);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    machine.pause(120);  // the host looks for new controllers twice a second
+
+    const std::string extended("\0", 1);
+    struct Press {
+        int button;
+        std::string key;
+    };
+    const Press presses[] = {
+        {SDL_CONTROLLER_BUTTON_A, " "},
+        {SDL_CONTROLLER_BUTTON_B, "\x1b"},
+        {SDL_CONTROLLER_BUTTON_BACK, "\x1b"},
+        {SDL_CONTROLLER_BUTTON_START, "\r"},
+        {SDL_CONTROLLER_BUTTON_Y, extended + "D"},  // F10, its trap off
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, extended + "H"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, extended + "P"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, extended + "K"},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, extended + "M"},
+        {SDL_CONTROLLER_BUTTON_X, ""},  // no key
+    };
+    for (const Press& press : presses) {
+        SDL_JoystickSetVirtualButton(joystick, press.button, 1);
+        machine.pause(10);
+        SDL_JoystickSetVirtualButton(joystick, press.button, 0);
+        machine.pause(10);
+        EXPECT_EQ(machine.keyboard().readKey(), press.key) << "button " << press.button;
+        EXPECT_EQ(machine.keyboard().readKey(), "") << "button " << press.button << " pressed once only";
+    }
+
+    // The left stick: a push past half way is one press, held or not; it
+    // presses again only after coming back to the middle.
+    struct Push {
+        int axis;
+        Sint16 value;
+        std::string key;
+    };
+    const Push pushes[] = {
+        {SDL_CONTROLLER_AXIS_LEFTX, 30000, extended + "M"},
+        {SDL_CONTROLLER_AXIS_LEFTX, 32767, ""},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0, ""},
+        {SDL_CONTROLLER_AXIS_LEFTX, -30000, extended + "K"},
+        {SDL_CONTROLLER_AXIS_LEFTX, 0, ""},
+        {SDL_CONTROLLER_AXIS_LEFTY, -30000, extended + "H"},
+        {SDL_CONTROLLER_AXIS_LEFTY, 12000, ""},
+        {SDL_CONTROLLER_AXIS_LEFTY, 30000, extended + "P"},
+        {SDL_CONTROLLER_AXIS_LEFTY, 0, ""},
+        {SDL_CONTROLLER_AXIS_RIGHTX, 30000, ""},
+    };
+    for (const Push& push : pushes) {
+        SDL_JoystickSetVirtualAxis(joystick, push.axis, push.value);
+        machine.pause(10);
+        EXPECT_EQ(machine.keyboard().readKey(), push.key) << "axis " << push.axis << " at " << push.value;
+    }
+
+    // Unplugged: the host closes it, and nothing comes from it any more.
+    SDL_JoystickClose(joystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    machine.pause(10);
+    EXPECT_EQ(SDL_NumJoysticks(), 0);
+    EXPECT_EQ(machine.keyboard().readKey(), "");
+}
+
+}  // namespace
+}  // namespace glacius::platform::sdl

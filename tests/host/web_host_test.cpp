@@ -1,0 +1,357 @@
+// The web host's parts that are plain C++: the browser's key names, the
+// files in the browser's storage, and the host's pacing against a page whose
+// clock and timers the test drives.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <map>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "host/shared/raster_frames.h"
+#include "host/web/browser_keys.h"
+#include "host/web/web_audio.h"
+#include "host/web/web_files.h"
+#include "host/web/web_host.h"
+#include "platform/failure.h"
+#include "platform/machine.h"
+#include "test_support.h"
+
+namespace glacius::platform::web {
+namespace {
+
+TEST(BrowserKeys, TheWindowsKeysByTheirBrowserNames) {
+    struct Case {
+        const char* key;
+        std::optional<KeyStroke> stroke;
+    };
+    const Case cases[] = {
+        {"Enter", KeyStroke::ofCharacter(13, scan::kEnter)},
+        {"Escape", KeyStroke::ofCharacter(27, scan::kEsc)},
+        {" ", KeyStroke::ofCharacter(32, scan::kSpace)},
+        {"Backspace", KeyStroke::ofCharacter(8, scan::kBackspace)},
+        {"Tab", KeyStroke::ofCharacter(9, scan::kTab)},
+        {"ArrowUp", KeyStroke::extended(scan::kUp)},
+        {"ArrowRight", KeyStroke::extended(scan::kRight)},
+        {"Home", KeyStroke::extended(scan::kHome)},  // also the keypad's 7 with Num Lock off
+        {"F1", KeyStroke::extended(scan::kF1)},
+        {"F10", KeyStroke::extended(scan::kF10)},
+        {"F11", KeyStroke::extended(scan::kF11)},
+        {"a", KeyStroke::ofCharacter('a')},
+        {"A", KeyStroke::ofCharacter('A')},  // Shift or Caps Lock: the browser says so
+        {"~", KeyStroke::ofCharacter('~')},
+        {"7", KeyStroke::ofCharacter('7')},
+        {"F12", std::nullopt},  // the browser's
+        {"Shift", std::nullopt},
+        {"Unidentified", std::nullopt},
+        {"Dead", std::nullopt},
+        {"\xC3\xA9", std::nullopt},  // é: outside ASCII
+        {"", std::nullopt},
+    };
+    for (const Case& c : cases) EXPECT_EQ(keyStrokeForBrowserKey(c.key), c.stroke) << '"' << c.key << '"';
+}
+
+class MemoryStorage final : public Storage {
+public:
+    std::optional<std::vector<std::uint8_t>> get(std::string_view key) override {
+        const auto at = values.find(std::string(key));
+        if (at == values.end()) return std::nullopt;
+        return at->second;
+    }
+    bool put(std::string_view key, std::span<const std::uint8_t> bytes) override {
+        if (refuse) return false;
+        values[std::string(key)] = std::vector<std::uint8_t>(bytes.begin(), bytes.end());
+        return true;
+    }
+    std::map<std::string, std::vector<std::uint8_t>> values;
+    bool refuse = false;
+};
+
+int errorOf(const std::function<void()>& f) {
+    try {
+        f();
+    } catch (const Failure& e) {
+        return e.number();
+    }
+    return 0;
+}
+
+TEST(WebFiles, WritesGoToStorageAndReadsFindThemBeforeThePagesFiles) {
+    testing::TemporaryDirectory directory;
+    DirectoryFiles page(directory.path());
+    page.writeText("pingtitl.pix", "picture");
+    page.writeText("glacius.hgh", "shipped");
+    MemoryStorage storage;
+    WebFiles files(storage, page);
+    EXPECT_EQ(files.readText("pingtitl.pix"), "picture");
+    EXPECT_EQ(files.readText("glacius.hgh"), "shipped");
+    files.writeText("glacius.hgh", "217\r\n\"ABC\"\r\n");
+    EXPECT_EQ(files.readText("glacius.hgh"), "217\r\n\"ABC\"\r\n");
+    EXPECT_EQ(page.readText("glacius.hgh"), "shipped");  // the page's own files never change
+    EXPECT_EQ(errorOf([&] { files.readText("missing.hgh"); }), errors::kFileNotFound);
+}
+
+TEST(WebFiles, ARefusedWriteKeepsTheOldRecordAndIsAnAccessError) {
+    testing::TemporaryDirectory directory;
+    DirectoryFiles page(directory.path());
+    MemoryStorage storage;
+    WebFiles files(storage, page);
+    files.writeText("glacius.hgh", "old");
+    storage.refuse = true;
+    EXPECT_EQ(errorOf([&] { files.writeText("glacius.hgh", "new"); }), errors::kPathFileAccess);
+    EXPECT_EQ(files.readText("glacius.hgh"), "old");
+    for (const char* name : {"", "..", "a/b"}) {
+        EXPECT_EQ(errorOf([&] { files.readText(name); }), errors::kBadFileName) << name;
+        EXPECT_EQ(errorOf([&] { files.writeText(name, "x"); }), errors::kBadFileName) << name;
+    }
+}
+
+// A page whose clock moves only when the host sleeps, or when the test says.
+class FakePage final : public Page {
+public:
+    double nowMs() const override { return now; }
+    void sleep(double ms) override {
+        ++sleeps;
+        now += std::max(ms, 1.0);
+        if (sleeps >= startAfterSleeps) start = true;
+        if (hiddenUntilMs > 0 && now >= hiddenUntilMs) hiddenUntilMs = 0;
+    }
+    // Ends `lateMs` late, as a page that ends it at one of its own wake-ups may.
+    void sleepAbout(double ms) override {
+        ++looseSleeps;
+        sleep(ms + lateMs);
+    }
+    bool started() const override { return start; }
+    bool hidden() const override { return hiddenUntilMs > 0; }
+    void suspendSound(bool suspended) override { soundChanges.emplace_back(now, suspended); }
+    bool soundSettled() const override { return true; }
+    void present(const RgbImage& picture) override {
+        ++frames;
+        if (keepPictures) pictures.emplace_back(now, picture);
+    }
+
+    double now = 1000.0;
+    int sleeps = 0;
+    int looseSleeps = 0;
+    double lateMs = 0;
+    int startAfterSleeps = 0;
+    bool start = false;
+    int frames = 0;
+    bool keepPictures = false;
+    std::vector<std::pair<double, RgbImage>> pictures;  // when shown, what
+    double hiddenUntilMs = 0;                           // hidden until the clock reaches it
+    std::vector<std::pair<double, bool>> soundChanges;  // when, suspended or not
+};
+
+struct HostRig {
+    explicit HostRig(HostOptions options = {}, bool fast = false)
+        : host(std::move(options), page, fast), machine(host, host, files) {
+        host.attach(machine.screen().display(), machine.keyboard());
+    }
+    FakePage page;
+    testing::TemporaryDirectory directory;
+    DirectoryFiles files{directory.path()};
+    WebHost host;
+    Machine machine;
+};
+
+TEST(WebHost, AHiddenPageStandsStillAndTakesUpWhereItStood) {
+    HostRig rig;
+    rig.page.start = true;
+    for (int i = 0; i < 500; ++i) rig.host.advance(milliseconds(1));
+    const Nanos machineBefore = rig.host.now();
+    const Nanos clockBefore = rig.host.gameClock();
+    // A minute in the background, noticed at the next step.
+    rig.page.hiddenUntilMs = rig.page.now + 60'000.0;
+    const double hiddenAt = rig.page.now;
+    const int sleepsBefore = rig.page.sleeps;
+    rig.host.advance(milliseconds(1));
+    EXPECT_EQ(rig.host.now(), machineBefore + milliseconds(1));
+    EXPECT_GE(rig.page.now - hiddenAt, 60'000.0);
+    // Asleep all the while, but in long sleeps: a hidden page costs nothing.
+    EXPECT_LT(rig.page.sleeps - sleepsBefore, 700);
+    ASSERT_EQ(rig.page.soundChanges.size(), 2U);
+    EXPECT_TRUE(rig.page.soundChanges[0].second);
+    EXPECT_FALSE(rig.page.soundChanges[1].second);
+    EXPECT_NEAR(rig.page.soundChanges[0].first, hiddenAt, 1.0);
+    // The game's clock (the sound's) goes on from where it stood, with no
+    // jump over the minute, and the machine keeps to the real clock again.
+    EXPECT_LE(rig.host.gameClock() - clockBefore, milliseconds(15));
+    const double backAt = rig.page.now;
+    for (int i = 0; i < 1000; ++i) rig.host.advance(milliseconds(1));
+    EXPECT_NEAR(rig.page.now - backAt, 1000.0, 15.0);
+}
+
+TEST(WebHost, TheRunWaitsAtTimeZeroForTheStartThenKeepsToTheRealClock) {
+    // Also on a page that ends the waits that only keep the pace as late as
+    // it may: the machine catches up as it wakes.
+    for (const double lateMs : {0.0, Page::kMostLateMs - 1.0}) {
+        HostRig rig;
+        rig.page.lateMs = lateMs;
+        rig.page.startAfterSleeps = 20;
+        rig.host.advance(milliseconds(1));
+        EXPECT_TRUE(rig.page.started());
+        const double startedAt = rig.page.now;
+        EXPECT_EQ(rig.host.now(), milliseconds(1));
+        // A second of one-millisecond operations takes a second of the page's
+        // clock, in sleeps of several milliseconds each, not one a step; and
+        // they all only keep the pace.
+        const int sleepsBefore = rig.page.sleeps;
+        for (int i = 0; i < 1000; ++i) rig.host.advance(milliseconds(1));
+        EXPECT_NEAR(rig.page.now - startedAt, 1000.0, 35.0) << lateMs;
+        EXPECT_LT(rig.page.sleeps - sleepsBefore, 100) << lateMs;
+        EXPECT_GE(rig.page.looseSleeps, rig.page.sleeps - sleepsBefore - 2) << lateMs;  // but for a blink
+        EXPECT_LE(rig.host.gameClock(), rig.host.now());
+    }
+}
+
+TEST(WebHost, TimeTheGameFellBehindByIsLetGo) {
+    HostRig rig;
+    rig.page.start = true;
+    rig.host.advance(milliseconds(10));
+    rig.page.now += 5000.0;  // the tab was hidden
+    rig.host.advance(milliseconds(1));
+    const double after = rig.page.now;
+    for (int i = 0; i < 100; ++i) rig.host.advance(milliseconds(1));
+    EXPECT_NEAR(rig.page.now - after, 100.0, 35.0);  // not rushed through (the machine may lead by two frames)
+}
+
+TEST(WebHost, TheFastModeRunsOnVirtualTimeAndEndsOnTime) {
+    HostOptions options;
+    options.until = seconds(10);
+    options.keys = platform::parseKeyScript("2 a\n", "t");
+    HostRig rig(std::move(options), true);
+    for (int i = 0; i < 1999; ++i) rig.host.advance(milliseconds(1));
+    EXPECT_EQ(rig.page.sleeps, 0);  // the page's clock did not move: no need to yield
+    rig.page.now += 100.0;
+    rig.machine.beginOperation(milliseconds(1));
+    EXPECT_EQ(rig.page.sleeps, 1);
+    EXPECT_EQ(rig.machine.keyboard().waiting(), 1U);
+    EXPECT_THROW(rig.host.advance(seconds(20)), RunEnded);
+    EXPECT_EQ(rig.host.now(), seconds(10));
+}
+
+TEST(WebHost, PageKeysReachTheKeyboardAndFramesAreShownWhenTheScreenChanges) {
+    HostRig rig;
+    rig.page.start = true;
+    EXPECT_TRUE(rig.host.pressBrowserKey("Enter"));
+    EXPECT_FALSE(rig.host.pressBrowserKey("F12"));
+    EXPECT_EQ(rig.machine.keyboard().waiting(), 1U);
+    const int first = rig.page.frames;
+    rig.machine.screen().display().setGraphicsMode(false);
+    for (int i = 0; i < 100; ++i) rig.host.advance(milliseconds(1));
+    const int changed = rig.page.frames;
+    EXPECT_GT(changed, first);
+    for (int i = 0; i < 200; ++i) rig.host.advance(milliseconds(1));
+    EXPECT_EQ(rig.page.frames, changed);  // a still graphics screen is not drawn again
+}
+
+bool rowIs(const RgbImage& image, int y, std::uint32_t colour) {
+    const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
+    return std::all_of(row, row + image.width, [&](std::uint32_t p) { return p == colour; });
+}
+
+TEST(WebHost, AFlashShorterThanAFrameIsShownAsABandInTheFrameTheBeamDrewItIn) {
+    // Also on a page that ends the waits that only keep the pace late: the
+    // frame is neither passed over nor shown a frame late.
+    for (const double lateMs : {0.0, Page::kMostLateMs - 1.0}) {
+        HostRig rig;
+        rig.page.lateMs = lateMs;
+        rig.page.start = true;
+        rig.page.keepPictures = true;
+        Display& display = rig.machine.screen().display();
+        display.setGraphicsMode(false);
+        display.clear();
+        // A flash of 7.5 ms that starts 10 us into line 50 of frame 3.
+        const Nanos on = RasterFrames::lineStart(3, 50) + microseconds(10);
+        rig.host.advance(on);
+        display.fillBox(0, 0, 319, 199, 3);
+        rig.host.advance(microseconds(7500));
+        display.fillBox(0, 0, 319, 199, 0);
+        for (int i = 0; i < 100; ++i) rig.host.advance(milliseconds(1));
+
+        const auto& pictures = rig.page.pictures;
+        std::vector<std::size_t> lit;  // the frames shown with any of the flash
+        for (std::size_t i = 0; i < pictures.size(); ++i)
+            for (int y = 0; y < 200; ++y)
+                if (!rowIs(pictures[i].second, y, 0x000000)) {
+                    lit.push_back(i);
+                    break;
+                }
+        // One frame, and after it the still screen, once.
+        ASSERT_EQ(lit, std::vector<std::size_t>{pictures.size() - 2});
+        const auto& flash = pictures[lit[0]];
+        // The beam draws line 51 to line 167 while the flash lasts; the frame is
+        // shown once it is whole, before the next one is.
+        for (int y = 0; y < 200; ++y)
+            EXPECT_TRUE(rowIs(flash.second, y, y >= 51 && y <= 167 ? 0xFFFFFF : 0x000000)) << "line " << y;
+        const double shownAt = flash.first - 1000.0;
+        EXPECT_GE(shownAt, static_cast<double>(RasterFrames::lineStart(3, 200)) / 1e6);
+        EXPECT_LT(shownAt, static_cast<double>(RasterFrames::lineStart(4, 200)) / 1e6) << lateMs;
+        EXPECT_EQ(pictures.back().second.pixels, display.render(rig.host.now()).pixels);
+        // A screenshot is the display at the machine's time, not a frame.
+        EXPECT_EQ(rig.host.picture().pixels, display.render(rig.host.now()).pixels);
+    }
+}
+
+TEST(WebAudio, TheNodeHearsTheSpeakerBehindTheGamesClockAndMuteSilencesIt) {
+    WebAudio audio;
+    const SoundEntry tone{SoundEntry::Kind::Tone, 440.0, 0, 4800, 4800};
+    audio.sink().queued(tone);
+    float loudest = 0.0F;
+    for (int i = 0; i < 8; ++i) {
+        const float* out = audio.fill(512, milliseconds(20) + i * 512 * kNanosPerSecond / kSampleRate);
+        for (int j = 0; j < 512; ++j) loudest = std::max(loudest, std::abs(out[j]));
+    }
+    EXPECT_GT(loudest, 0.1F);
+    EXPECT_GT(audio.soundingFrames(), 0);
+    audio.setVolume(0.0F);
+    const float* out = audio.fill(512, milliseconds(120));
+    for (int j = 0; j < 512; ++j) EXPECT_EQ(out[j], 0.0F);
+    EXPECT_EQ(audio.framesDelivered(), 9 * 512);
+}
+
+// The node may rest only after a second of silence with nothing queued; a
+// sound queued calls the page back, and after a rest of seconds the tone
+// still sounds from its start on the game's clock.
+TEST(WebAudio, TheNodeRestsAfterASecondOfSilenceAndASoundCallsItBack) {
+    WebAudio audio;
+    int calls = 0;
+    audio.onSound([&calls] { ++calls; });
+    const Nanos buffer = 1024 * kNanosPerSecond / kSampleRate;
+    Nanos now = milliseconds(20);
+    int buffers = 0;
+    while (!audio.mayRest() && buffers < 200) {
+        audio.fill(1024, now);
+        now += buffer;
+        ++buffers;
+    }
+    EXPECT_EQ(buffers, (kSampleRate + 1023) / 1024) << "a second of silence, and no more";
+
+    // Five seconds later a tone is queued 20 ms ahead of the game's clock.
+    now += seconds(5);
+    const Samples nowSample = now * kSampleRate / kNanosPerSecond;
+    const Samples start = nowSample + 960;
+    audio.sink().queued(SoundEntry{SoundEntry::Kind::Tone, 440.0, start, start + 4800, start + 4800});
+    EXPECT_EQ(calls, 1);
+    EXPECT_FALSE(audio.mayRest());
+    // The node goes on where the game's clock puts it, so the tone begins
+    // in its output at its own place, not cut and not late.
+    Samples firstLoud = -1;
+    for (Samples at = 0; at < 8 * 1024 && firstLoud < 0; at += 1024) {
+        const float* out = audio.fill(1024, now);
+        for (Samples i = 0; i < 1024 && firstLoud < 0; ++i) {
+            if (std::abs(out[i]) > 0.05F) firstLoud = at + i;
+        }
+        now += buffer;
+    }
+    const Samples expected = start - (nowSample - AudioPacing(WebAudio::kBufferFrames).latency());
+    EXPECT_GE(firstLoud, expected - 8);
+    EXPECT_LE(firstLoud, expected + 32);
+}
+
+}  // namespace
+}  // namespace glacius::platform::web
