@@ -16,7 +16,7 @@
 #include <system_error>
 #include <vector>
 
-#include "app/launch.h"
+#include "app/run.h"
 #include "formats/wav_writer.h"
 #include "host/headless/headless_host.h"
 #include "platform/files.h"
@@ -28,20 +28,22 @@ using namespace glacius::platform;
 
 // Real seconds for a run from the start to `until`.
 double timeRun(const std::string& keys, int until, const std::filesystem::path& wavPath) {
-    HostOptions options;
-    options.startTime = {12, 34, 56};
-    options.keys = platform::parseKeyScript(keys, "bench");
-    options.until = seconds(until);
+    RunPlan plan;
+    plan.startTime = {12, 34, 56};
+    plan.keys = platform::parseKeyScript(keys, "bench");
+    plan.until = seconds(until);
     const auto start = std::chrono::steady_clock::now();
-    headless::HeadlessHost host(std::move(options));
     DirectoryFiles files(GLACIUS_PICTURE_DIR);
-    app::Launch launch(host, files);
+    app::Run run(files, std::move(plan));
+    headless::HeadlessHost host(run.plan());
+    run.start(host);
     std::unique_ptr<WavWriter> wav;
     if (!wavPath.empty()) {
         wav = std::make_unique<WavWriter>(wavPath);
-        launch.listen(*wav);
+        run.listen(*wav);
     }
-    launch.finish(launch.play().status, true, wav.get());
+    run.finish(run.play());
+    if (wav) wav->finish(sampleAtOrAfter(run.machine().now()));
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

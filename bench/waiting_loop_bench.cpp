@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/launch.h"
+#include "app/run.h"
 #include "attract/attract.h"
 #include "bonus/bonus.h"
 #include "hiscore/game_over.h"
@@ -75,7 +75,7 @@ private:
 // The machine with the sprite bank cut and the tables filled, on a virtual
 // clock; the pictures are read from the build folder.
 struct Bench {
-    Bench() : files(GLACIUS_PICTURE_DIR), launch(hand, files), timeline(machine.speaker()) {
+    Bench() : files(GLACIUS_PICTURE_DIR), gameRun(files), launch(gameRun.start(hand)), timeline(machine.speaker()) {
         platform::Screen& screen = machine.screen();
         screen.setGraphicsMode();
         screen.writeModeControl(0);
@@ -112,7 +112,8 @@ struct Bench {
 
     Hand hand;
     platform::DirectoryFiles files;
-    app::Launch launch;
+    app::Run gameRun;
+    app::Launch& launch;
     platform::Machine& machine = launch.machine;
     Game& game = launch.game;
     Timeline timeline;
@@ -474,11 +475,12 @@ void waitingLoops() {
 // The host's speed on the start phase's loop: virtual seconds per real second.
 void hostSpeed() {
     using namespace glacius::platform;
-    HostOptions options;
-    options.until = platform::kLongestTime;  // the passes, not an end time, end this run
-    headless::HeadlessHost host{std::move(options)};
+    RunPlan plan;
+    plan.until = platform::kLongestTime;  // the passes, not an end time, end this run
     DirectoryFiles files(GLACIUS_PICTURE_DIR);
-    app::Launch launch(host, files);
+    app::Run run(files, std::move(plan));
+    headless::HeadlessHost host(run.plan());
+    app::Launch& launch = run.start(host);
     Machine& machine = launch.machine;
     Game& game = launch.game;
     machine.screen().setGraphicsMode();

@@ -82,7 +82,7 @@ function cpuBelow(root) {
 async function runningPage(browser, url, keys, at) {
   const page = await browser.newPage();
   await page.bringToFront();
-  await page.goto(pageUrl(url, { clock: "12:34:56", keys }));
+  await page.goto(pageUrl(url, { clock: "12:34:56", keys, bench: true }));
   await waitFor(page, (s) => s.framesShown > 0, "the first frame");
   await page.keyboard.press("Enter");  // the start
   await waitFor(page, (s) => s.time >= at, `machine time ${at} s`, 30000);

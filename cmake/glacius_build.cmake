@@ -67,9 +67,9 @@ set(GLACIUS_SHARED_HOST_SOURCES
   ${GLACIUS_SRC}/host/shared/key_feed.cpp
   ${GLACIUS_SRC}/host/shared/picture_layout.cpp
   ${GLACIUS_SRC}/host/shared/raster_frames.cpp
-  ${GLACIUS_SRC}/host/shared/real_time_pacer.cpp)
-# Screenshots at given times write PNG files.
-set(GLACIUS_SCREENSHOT_SOURCES ${GLACIUS_SRC}/host/shared/screenshot_schedule.cpp)
+  ${GLACIUS_SRC}/host/shared/real_time_pacer.cpp
+  ${GLACIUS_SRC}/host/shared/run_timeline.cpp
+  ${GLACIUS_SRC}/host/shared/screenshot_schedule.cpp)
 
 set(GLACIUS_HEADLESS_SOURCES ${GLACIUS_SRC}/host/headless/headless_host.cpp)
 set(GLACIUS_SDL_SOURCES
@@ -91,18 +91,20 @@ set(GLACIUS_PAGE_SOURCES
   ${GLACIUS_SRC}/host/web/browser_page.cpp
   ${GLACIUS_SRC}/app/web_main.cpp)
 
-# The program around the game: what every run uses, and what only the
-# native program does (its folders, how a run ends on a signal, sessions with
-# --record and --replay, the window's settings).
+# The program around the game: what every run uses (one Run, for every
+# host), and what only the native program does (its folders, how a run ends
+# on a signal, F12's screenshots, the window's settings).
 set(GLACIUS_APP_SOURCES
   ${GLACIUS_SRC}/app/command_line.cpp
+  ${GLACIUS_SRC}/app/key_files.cpp
   ${GLACIUS_SRC}/app/launch.cpp
   ${GLACIUS_SRC}/app/recorded_run.cpp
-  ${GLACIUS_SRC}/app/run_support.cpp)
+  ${GLACIUS_SRC}/app/run.cpp)
 set(GLACIUS_NATIVE_APP_SOURCES
   ${GLACIUS_SRC}/app/game_folders.cpp
+  ${GLACIUS_SRC}/app/hotkey_screenshots.cpp
+  ${GLACIUS_SRC}/app/native_place.cpp
   ${GLACIUS_SRC}/app/run_ending.cpp
-  ${GLACIUS_SRC}/app/session.cpp
   ${GLACIUS_SRC}/app/settings.cpp)
 
 # The warnings every library of the program is compiled with.

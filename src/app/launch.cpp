@@ -1,6 +1,6 @@
 #include "app/launch.h"
 
-#include "app/run_support.h"
+#include "host/shared/run_timeline.h"
 
 namespace glacius::app {
 
@@ -20,12 +20,6 @@ Launch::Ending Launch::play() {
     } catch (const platform::RunEnded&) {
         return Ending{game.exitStatus, true};
     }
-}
-
-int Launch::finish(int status, bool shotsTaken, platform::WavWriter* wav) {
-    if (!shotsTaken && status == kExitNormal) status = kExitBadCommandLine;
-    stopListening();
-    return finishAudioOut(wav, machine.now(), status);
 }
 
 }  // namespace glacius::app

@@ -1,18 +1,15 @@
-// One launch of the game, the same for every run: headless, in the window,
-// in the web page, in the benchmarks and in the tests. The machine stands
-// on the host (its clock and its keys) with the run's files; the host shows
-// the machine's display and feeds its keyboard; the speaker's listeners
-// (the audio device, the WAV file, a measurement) hear it for as long as the
-// launch lives; the game plays until it ends by itself or the host ends the
-// run from outside (RunEnded).
+// The wiring inside a run (run.h): the machine stands on the host (its clock
+// and its keys) with the run's files; the host shows the machine's display
+// and feeds its keyboard; the speaker's listeners (the audio device, the WAV
+// file, a measurement) hear it until they are let go; the game plays until
+// it ends by itself or the host ends the run from outside (RunEnded).
 #pragma once
 
 #include <vector>
 
-#include "formats/wav_writer.h"
-#include "host/shared/host_run.h"
 #include "platform/files.h"
 #include "platform/machine.h"
+#include "platform/speaker.h"
 #include "shell/game.h"
 
 namespace glacius::app {
@@ -41,11 +38,6 @@ public:
     // Plays the game from its start-up to its end. Stopped from outside,
     // the status still tells of an internal-error screen or a spent trap.
     Ending play();
-
-    // The end of the run: the speaker's listeners go, the WAV file (if any)
-    // is completed at the machine's time. A normal `status` becomes 2 when
-    // the host's screenshots (`shotsTaken` false) or the WAV file failed.
-    int finish(int status, bool shotsTaken, platform::WavWriter* wav);
 
     platform::Machine machine;
     Game game;

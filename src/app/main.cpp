@@ -6,10 +6,9 @@
 
 #include "app/command_line.h"
 #include "app/game_folders.h"
-#include "app/launch.h"
+#include "app/native_place.h"
+#include "app/run.h"
 #include "app/run_ending.h"
-#include "app/run_support.h"
-#include "app/session.h"
 #include "app/window_run.h"
 #include "host/headless/headless_host.h"
 
@@ -19,20 +18,14 @@ using namespace glacius;
 using glacius::app::kExitBadCommandLine;
 
 int runHeadless(const app::Options& options) {
-    const std::unique_ptr<app::Session> session = app::Session::open(options);
-    if (!session) return kExitBadCommandLine;
-    bool audioOk = true;
-    const std::unique_ptr<platform::WavWriter> wav = app::openAudioOut(options, audioOk);
-    if (!audioOk) return kExitBadCommandLine;
-
-    platform::headless::HeadlessHost host(session->hostOptions(options));
-    app::Launch launch(host, session->files());
-    session->attach(launch.machine);
-    if (wav) launch.listen(*wav);
+    app::NativePlace place;
+    const std::unique_ptr<app::Run> run = app::Run::open(options, place);
+    if (!run) return kExitBadCommandLine;
+    platform::headless::HeadlessHost host(run->plan());
+    run->start(host);
     // Stopped at --until: on the internal-error screen, or in the program's
     // end after a spent trap, the status says so still.
-    const int status = session->play(launch);
-    return launch.finish(status, host.finish(std::cerr), wav.get());
+    return run->finish(run->play());
 }
 
 }  // namespace

@@ -22,7 +22,7 @@ StartingFile readStartingFile(platform::Files& files) {
     }
 }
 
-void KeyRecorder::start(platform::TimeOfDay clock, platform::Files& files) {
+KeyRecorder::KeyRecorder(platform::TimeOfDay clock, platform::Files& files) {
     header_.program = kVersion;
     header_.clock = clock;
     header_.highScoreFile = readStartingFile(files);

@@ -29,7 +29,7 @@ platform::StartingFile readStartingFile(platform::Files& files);
 class KeyRecorder final : public platform::KeyListener {
 public:
     // The run starts at `clock`, from the high-score file `files` holds now.
-    void start(platform::TimeOfDay clock, platform::Files& files);
+    KeyRecorder(platform::TimeOfDay clock, platform::Files& files);
     void keyReceived(platform::KeyStroke stroke, platform::Nanos at) override;
     // The recording of the run that ended at `end`: `stopped` from outside,
     // or by itself with `status`.

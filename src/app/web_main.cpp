@@ -3,12 +3,12 @@
 // page's calls: keys, the sound node's buffers, screenshots, the recording
 // of the session so far and the status.
 //
-// Every run is recorded as --record records it, so that the page can save
-// the session at any moment. With --replay the page plays a recording (the
-// page's script has written it into the in-memory file system) on a copy of
-// its starting high-score file that lives in memory: the player's stored
-// best score is never read or written, and the player's keys do not reach
-// the game.
+// The run is the program's own (app/run.h): every run is recorded as
+// --record records it, so that the page can save the session at any moment.
+// With --replay the page plays a recording (the page's script has written it
+// into the in-memory file system) on a copy of its starting high-score file
+// that lives in memory: the player's stored best score is never read or
+// written, and the player's keys do not reach the game.
 #include <emscripten.h>
 
 #include <cstdio>
@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "app/command_line.h"
-#include "app/launch.h"
-#include "app/recorded_run.h"
-#include "app/run_support.h"
+#include "app/probes/bench_report.h"
+#include "app/probes/note_log.h"
+#include "app/run.h"
 #include "hiscore/high_score_file.h"
 #include "host/web/browser_keys.h"
 #include "host/web/browser_page.h"
@@ -31,12 +31,37 @@
 #include "host/web/web_host.h"
 #include "platform/failure.h"
 #include "platform/files.h"
-#include "probes/note_log.h"
 
 namespace {
 
 using namespace glacius;
 using namespace glacius::platform;
+
+// Where the page's runs keep their files: the player's best score in the
+// browser's storage, a replay's in memory; the pictures come with the page.
+// Every run is recorded, so that the page can save it at any moment; there
+// are no screenshots at given times (the page's toolbar takes them).
+class PagePlace final : public app::RunPlace {
+public:
+    PagePlace(web::Storage& storage, DirectoryFiles& pageFiles) : storage_(storage), pageFiles_(pageFiles) {}
+
+    std::unique_ptr<Files> playerFiles(std::ostream&) override {
+        return std::make_unique<web::WebFiles>(storage_, pageFiles_);
+    }
+    std::unique_ptr<Files> replayWork(const app::Options&, std::ostream&) override {
+        return std::make_unique<web::WebFiles>(replayStorage_, pageFiles_);
+    }
+    ScreenshotSchedule::Writer screenshotWriter(const std::vector<app::Screenshot>&, std::ostream& errors) override {
+        errors << "glacius: the page takes no --screenshot: its toolbar saves the picture\n";
+        return {};
+    }
+    bool recordsEveryRun() const override { return true; }
+
+private:
+    web::Storage& storage_;
+    DirectoryFiles& pageFiles_;
+    web::MemoryStorage replayStorage_;
+};
 
 // Everything the page's calls reach. It lives for as long as the tab: after
 // the run has ended, the last screen and the status stay there to be read.
@@ -44,84 +69,38 @@ struct Session {
     web::BrowserPage page;
     web::BrowserStorage storage;
     DirectoryFiles pageFiles{"/glacius"};
-    web::WebFiles files{storage, pageFiles};
+    web::WebFiles files{storage, pageFiles};  // the player's, for the page's own calls
+    PagePlace place{storage, pageFiles};
+    std::unique_ptr<app::Run> run;
     std::unique_ptr<web::WebHost> host;
     web::WebAudio audio;
-    bench::NoteLog notes{[this] { return page.nowMs(); }};
-    std::unique_ptr<app::Launch> launch;
-    app::KeyRecorder recorder;  // the recording the page saves
-    // A replay's files, and the recording it plays.
-    web::MemoryStorage replayStorage;
-    std::unique_ptr<Files> replayFiles;
-    std::optional<RecordingHeader> replayed;
-    std::string summary;  // the line a replay ends with
+    app::probes::NoteLog notes{[this] { return page.nowMs(); }};
     std::vector<std::uint8_t> screenshot;
     std::string recording;
     std::string status;
     bool ended = false;
-    bool stopped = false;  // ended from outside: at its end time (?until, a replay's end)
-    Nanos endedAt = 0;
     int exitStatus = 0;
     bool recordUnreadable = false;  // at the end: the stored best score cannot be read
 };
 
 Session* session = nullptr;
 
-// A recording's keys, clock and end for the host, and its starting
-// high-score file in memory.
-bool prepareReplay(const app::Options& options, HostOptions& host) {
-    std::optional<app::RunInput> input = app::readReplayInput(options);
-    if (!input) return false;
-    const RecordingHeader& recording = *input->recording;
-    host.keys = std::move(input->keys);
-    host.startTime = input->clock;
-    host.until = input->until;
-    const StartingFile& start = recording.highScoreFile;
-    if (start.state == StartingFile::State::Present)
-        session->replayStorage.put(web::WebFiles::keyOf(kHighScoreFile), start.bytes);
-    session->replayFiles = std::make_unique<app::ReplayFiles>(
-        std::make_unique<DirectoryFiles>(session->pageFiles.directory()),
-        std::make_unique<web::WebFiles>(session->replayStorage, session->pageFiles), start);
-    session->replayed = recording;
-    return true;
-}
-
 int runInPage(const app::Options& options) {
-    HostOptions host;
-    Files* files = &session->files;
-    if (options.replay) {
-        if (!prepareReplay(options, host)) return app::kExitBadCommandLine;
-        files = session->replayFiles.get();
-    } else {
-        std::optional<app::RunInput> input = app::readScriptInput(options);
-        if (!input) return app::kExitBadCommandLine;
-        host.keys = std::move(input->keys);
-        host.startTime = input->clock;
-        host.until = input->until;
-    }
-    session->recorder.start(host.startTime, *files);
-
-    session->host = std::make_unique<web::WebHost>(std::move(host), session->page, options.headless);
-    session->launch = std::make_unique<app::Launch>(*session->host, *files);
-    app::Launch& launch = *session->launch;
-    launch.machine.keyboard().setListener(&session->recorder);
+    session->run = app::Run::open(options, session->place);
+    if (!session->run) return app::kExitBadCommandLine;
+    app::Run& run = *session->run;
+    session->host = std::make_unique<web::WebHost>(run.plan(), session->page, options.headless);
+    run.start(*session->host);
     // The sound is rendered whether or not the page plays it (the fast mode
     // has no sound node): the speaker's timeline runs on the game's clock.
     if (!options.headless) {
         session->audio.onSound([&page = session->page] { page.soundQueued(); });
-        launch.listen(session->audio.sink());
+        run.listen(session->audio.sink());
     }
-    launch.listen(session->notes);
+    if (app::probes::benchReport()) run.listen(session->notes);
     // Ended at ?until: on the internal-error screen, or in the program's end
     // after a spent trap, the status says so still.
-    const app::Launch::Ending ending = launch.play();
-    session->stopped = ending.stopped;
-    session->endedAt = session->host->now();
-    if (session->replayed) {
-        session->summary =
-            app::reportReplay(launch.game, session->replayed->end, session->endedAt, ending.stopped, ending.status);
-    }
-    return ending.status;
+    return run.finish(run.play());
 }
 
 // A string as a JSON string.
@@ -164,13 +143,13 @@ extern "C" {
 // takes no keys but keeps the game's from the browser all the same.
 EMSCRIPTEN_KEEPALIVE int glacius_key(const char* key) {
     if (session == nullptr || !session->host || session->ended) return 0;
-    if (session->replayed) return web::keyStrokeForBrowserKey(key) ? 1 : 0;
+    if (session->run->replaying()) return web::keyStrokeForBrowserKey(key) ? 1 : 0;
     return session->host->pressBrowserKey(key) ? 1 : 0;
 }
 
 // A key from the touch buttons or the device's keyboard.
 EMSCRIPTEN_KEEPALIVE void glacius_press(int character, int scanCode) {
-    if (session == nullptr || !session->host || session->ended || session->replayed) return;
+    if (session == nullptr || !session->host || session->ended || session->run->replaying()) return;
     session->host->press(KeyStroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)});
 }
 
@@ -239,9 +218,7 @@ EMSCRIPTEN_KEEPALIVE const std::uint8_t* glacius_screenshot(int* size) {
 // goes on ends in it where it stands now, as if it were stopped there.
 EMSCRIPTEN_KEEPALIVE const char* glacius_recording() {
     if (session == nullptr || !session->host) return "";
-    session->recording = session->ended
-                             ? session->recorder.text(session->endedAt, session->stopped, session->exitStatus)
-                             : session->recorder.text(session->host->now(), true, 0);
+    session->recording = session->run->recording();
     return session->recording.c_str();
 }
 
@@ -262,8 +239,8 @@ EMSCRIPTEN_KEEPALIVE const char* glacius_status() {
         << ",\"keysPressed\":" << (host != nullptr ? host->keysPressed() : 0)
         << ",\"framesShown\":" << (host != nullptr ? host->framesShown() : 0)
         << ",\"linesSent\":" << session->page.linesSent() << ",\"firstFrameMs\":" << session->page.firstFrameMs()
-        << ",\"replaying\":" << (session->replayed ? "true" : "false")
-        << ",\"summary\":" << jsonString(session->summary)
+        << ",\"replaying\":" << (session->run && session->run->replaying() ? "true" : "false")
+        << ",\"summary\":" << jsonString(session->run ? session->run->summary() : std::string())
         << ",\"audio\":{\"frames\":" << session->audio.framesDelivered()
         << ",\"soundingFrames\":" << session->audio.soundingFrames()
         << ",\"skipped\":" << session->audio.framesSkipped() << ",\"held\":" << session->audio.framesHeld()

@@ -1,10 +1,11 @@
 #include "app/window_run.h"
 
 #include "app/game_folders.h"
-#include "app/launch.h"
-#include "app/run_ending.h"
-#include "app/run_support.h"
-#include "app/session.h"
+#include "app/hotkey_screenshots.h"
+#include "app/native_place.h"
+#include "app/probes/bench_report.h"
+#include "app/probes/latency_probe.h"
+#include "app/run.h"
 #include "app/settings.h"
 
 #include <SDL.h>
@@ -21,11 +22,8 @@
 #include <optional>
 #include <vector>
 
-#include "formats/wav_writer.h"
 #include "host/sdl/audio_device.h"
 #include "host/sdl/sdl_host.h"
-#include "platform/files.h"
-#include "probes/latency_probe.h"
 
 namespace glacius::app {
 
@@ -39,23 +37,14 @@ struct SdlSession {
     SdlSession& operator=(const SdlSession&) = delete;
 };
 
-// For the window benchmark (bench/window_bench.sh), with GLACIUS_BENCH_REPORT
-// set: when the first frame was presented, in nanoseconds of the system
-// clock since 1970, so a script can subtract the time it started us; and at
-// the end, how late the sound came (bench/probes/latency_probe.h).
-bool benchReport() { return std::getenv("GLACIUS_BENCH_REPORT") != nullptr; }
-
-// The system clock in nanoseconds since 1970, as `date +%s%N` gives it.
-long long systemNanos(std::chrono::system_clock::time_point at) {
-    return std::chrono::duration_cast<std::chrono::nanoseconds>(at.time_since_epoch()).count();
-}
-
+// For the window benchmark (probes/bench_report.h): when the first frame was
+// presented, on the system clock.
 void reportFirstFrame(const platform::sdl::SdlHost& host) {
-    if (!benchReport()) return;
+    if (!probes::benchReport()) return;
     const auto since = std::chrono::steady_clock::now() - host.firstFrameTime();
     const auto at =
         std::chrono::system_clock::now() - std::chrono::duration_cast<std::chrono::system_clock::duration>(since);
-    std::cerr << "glacius: first frame at " << systemNanos(at) << " ns\n";
+    std::cerr << "glacius: first frame at " << probes::systemNanos(at) << " ns\n";
 }
 
 // The remembered settings (settings.h), read once at the start.
@@ -166,33 +155,33 @@ int runWindowed(const Options& options) {
         return kExitBadCommandLine;
     }
     const SdlSession session;
-    const std::unique_ptr<Session> runSession = Session::open(options);
-    if (!runSession) return kExitBadCommandLine;
+    NativePlace place;
+    const HotkeyScreenshots screenshots(screenshotFolder(currentFolderEnvironment()));
+    // The host and the speaker's listeners outlive the run that they serve.
+    std::optional<sdl::SdlHost> host;
+    std::unique_ptr<sdl::AudioDevice> audio;
+    std::unique_ptr<probes::LatencyProbe> probe;
+    const std::unique_ptr<Run> run = Run::open(options, place);
+    if (!run) return kExitBadCommandLine;
     const Remembered remembered = recall();
     sdl::WindowOptions window;
     applySettings(remembered.settings, options, window);
-    std::optional<sdl::SdlHost> host;
     try {
-        host.emplace(runSession->hostOptions(options), window, screenshotFolder(currentFolderEnvironment()));
+        host.emplace(run->plan(), window,
+                     [&screenshots](const RgbImage& picture) { return screenshots.save(picture); });
     } catch (const sdl::WindowError& e) {
         std::cerr << "glacius: " << e.what() << "; try 'glacius --headless'\n";
         return kExitBadCommandLine;
     }
 
-    bool audioOk = true;
-    const std::unique_ptr<WavWriter> wav = openAudioOut(options, audioOk);
-    if (!audioOk) return kExitBadCommandLine;
-
-    // The speaker's listeners outlive the launch that they listen to.
-    std::unique_ptr<sdl::AudioDevice> audio;
-    std::unique_ptr<bench::LatencyProbe> probe;
-    Launch launch(*host, runSession->files());
-    runSession->attach(launch.machine);
-    host->listenTo(launch.machine.speaker());
+    run->start(*host);
+    host->listenTo(run->machine().speaker());
     reportFirstFrame(*host);
-    if (benchReport())
-        host->onKeyTaken(
-            [] { std::cerr << "glacius: key taken at " << systemNanos(std::chrono::system_clock::now()) << " ns\n"; });
+    const bool benchReport = probes::benchReport();
+    if (benchReport)
+        host->onKeyTaken([] {
+            std::cerr << "glacius: key taken at " << probes::systemNanos(std::chrono::system_clock::now()) << " ns\n";
+        });
 
     // With no audio device the game runs silent, at the same pace: the
     // speaker's timeline runs on the clock whether anyone listens or not.
@@ -202,28 +191,24 @@ int runWindowed(const Options& options) {
     // --volume 0..100: the amplitude of the device's output, in proportion.
     const std::optional<int> volume = options.volume ? options.volume : remembered.settings.volume;
     if (audio && volume) audio->setVolume(static_cast<float>(*volume) / 100.0F);
-    if (audio) launch.listen(audio->sink());
-    if (wav) launch.listen(*wav);
-    if (audio && benchReport()) {
-        probe = std::make_unique<bench::LatencyProbe>(launch.machine, *audio, gameClock);
-        launch.listen(*probe);
+    if (audio) run->listen(audio->sink());
+    if (audio && benchReport) {
+        probe = std::make_unique<probes::LatencyProbe>(run->machine(), *audio, gameClock);
+        run->listen(*probe);
     }
 
     // Closed, a signal or --until: the game ends where it stands, writes
     // nothing, and the sound stops when the device closes. The status still
     // tells of an internal-error screen or a spent trap.
-    std::function<void()> ending = [&] {
-        runSession->finish(launch.game, true, launch.game.exitStatus);
-        launch.finish(launch.game.exitStatus, true, wav.get());
-    };
-    int status = 0;
+    std::function<void()> ending = [&run] { run->finish(Run::Ending{run->game().exitStatus, true}); };
+    Run::Ending ended;
     {
         const LastWords display(ending);
-        status = runSession->play(launch);
+        ended = run->play();
     }
     if (probe) probe->report(std::cerr);
     remember(remembered, options, host->window());
-    return launch.finish(status, host->finish(std::cerr), wav.get());
+    return run->finish(ended);
 }
 
 }  // namespace glacius::app

@@ -81,4 +81,13 @@ void writePng(const std::filesystem::path& path, const RgbImage& image) {
     }
 }
 
+std::string writePngOrSayWhy(const std::filesystem::path& path, const RgbImage& image) {
+    try {
+        writePng(path, image);
+        return {};
+    } catch (const PngError& e) {
+        return e.what();
+    }
+}
+
 }  // namespace glacius::platform

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <stdexcept>
+#include <string>
 
 #include "platform/display.h"
 
@@ -19,5 +20,9 @@ public:
 // old one as it was. Throws PngError, naming the file and the system's
 // reason, when it cannot be written.
 void writePng(const std::filesystem::path& path, const RgbImage& image);
+
+// The same, for a caller that reports rather than stops: why the file could
+// not be written, or nothing when it was.
+std::string writePngOrSayWhy(const std::filesystem::path& path, const RgbImage& image);
 
 }  // namespace glacius::platform

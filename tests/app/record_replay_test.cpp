@@ -69,7 +69,7 @@ std::pair<std::string, platform::Nanos> clockWithAStory(const std::string& scrip
     for (int n = 0; n < 180; ++n) {
         const int minute = (kFirst + n) % 180 / 3;
         const int second = kSeconds[(kFirst + n) % 3];
-        platform::HostOptions options;
+        platform::RunPlan options;
         options.startTime = {3, minute, second};
         options.keys = platform::parseKeyScript(script, "story");
         options.until = options.keys.back().at;

@@ -8,7 +8,7 @@ namespace glacius {
 namespace {
 
 TEST(GameRun, TheClockSeedsTheRandomNumbers) {
-    platform::HostOptions options;
+    platform::RunPlan options;
     options.startTime = {12, 34, 56};
     testing::HeadlessRig rig(std::move(options));
     rig.installPictures();
@@ -21,7 +21,7 @@ TEST(GameRun, TheClockSeedsTheRandomNumbers) {
 
 TEST(GameRun, TheSameInputGivesTheSameRun) {
     const auto once = [] {
-        platform::HostOptions options;
+        platform::RunPlan options;
         options.startTime = {7, 0, 9};
         options.keys = platform::parseKeyScript("1 Space\n6 Enter\n9 Space\n12 Esc\n", "t");
         options.until = platform::seconds(15);

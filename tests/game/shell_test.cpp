@@ -15,13 +15,13 @@ namespace glacius {
 namespace {
 
 using platform::DisplayMode;
-using platform::HostOptions;
 using platform::Nanos;
 using platform::parseKeyScript;
 using platform::RunEnded;
+using platform::RunPlan;
 
-HostOptions runFor(std::string keys, Nanos until) {
-    HostOptions options;
+RunPlan runFor(std::string keys, Nanos until) {
+    RunPlan options;
     options.startTime = {12, 34, 56};
     options.keys = parseKeyScript(keys, "t");
     options.until = until;
@@ -225,7 +225,7 @@ TEST(ErrorTrap, TheInternalErrorScreenEndsWhenNoKeyCanCome) {
         {"3 Up\n", std::nullopt, platform::seconds(3), platform::seconds(4)},
     };
     for (const auto& [keys, until, earliest, latest] : cases) {
-        HostOptions options;
+        RunPlan options;
         options.keys = parseKeyScript(keys, "t");
         options.until = until;
         testing::HeadlessRig rig(std::move(options));

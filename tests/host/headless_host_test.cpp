@@ -19,7 +19,7 @@ TEST(HeadlessHost, PausesTakeTheirCountingStepsOfVirtualTime) {
 }
 
 TEST(HeadlessHost, KeysArriveAtTheFirstBoundaryAtOrAfterTheirTime) {
-    HostOptions options;
+    RunPlan options;
     options.keys = parseKeyScript("0.0125 a\n0.0125 b\n0.02 c\n", "t");
     testing::HeadlessRig rig(std::move(options));
     rig.machine.pause(2);
@@ -28,13 +28,14 @@ TEST(HeadlessHost, KeysArriveAtTheFirstBoundaryAtOrAfterTheirTime) {
     EXPECT_EQ(rig.machine.keyboard().waiting(), 2U);
     rig.machine.pause(1);  // 20 ms
     EXPECT_EQ(rig.machine.keyboard().waiting(), 3U);
-    EXPECT_EQ(rig.host.keysPressed(), 3U);
+    EXPECT_EQ(rig.host.timeline().keys().pressed(), 3U);
 }
 
 TEST(HeadlessHost, ScreenshotsShowTheDisplayAtTheirTimeAndTheRunEndsOnTime) {
     testing::TemporaryDirectory out;
-    HostOptions options;
+    RunPlan options;
     options.until = milliseconds(1000);
+    options.writeScreenshot = writePngOrSayWhy;
     options.screenshots = {{milliseconds(700), out.path() / "late.png"},
                            {milliseconds(300), out.path() / "early.png"},
                            {milliseconds(1000), out.path() / "end.png"},
@@ -58,7 +59,7 @@ TEST(HeadlessHost, ScreenshotsShowTheDisplayAtTheirTimeAndTheRunEndsOnTime) {
     EXPECT_TRUE(std::filesystem::exists(out.path() / "end.png"));
 
     std::ostringstream report;
-    EXPECT_FALSE(rig.host.finish(report));
+    EXPECT_FALSE(rig.host.timeline().finish(report, rig.host.now()));
     EXPECT_NE(report.str().find("never.png"), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(out.path() / "never.png"));
 }
@@ -74,12 +75,13 @@ TEST(HeadlessHost, ARunEndsByItself) {
     };
     testing::TemporaryDirectory out;
     for (const auto& [keys, until, shotAt, end] : cases) {
-        HostOptions options;
+        RunPlan options;
         options.keys = parseKeyScript(keys, "t");
         options.until = until;
         if (shotAt > 0) options.screenshots = {{shotAt, out.path() / "late.png"}};
+        options.writeScreenshot = writePngOrSayWhy;
         testing::HeadlessRig rig(std::move(options));
-        EXPECT_EQ(rig.host.endTime(), end) << keys;
+        EXPECT_EQ(rig.host.timeline().endTime(), end) << keys;
         rig.machine.waitWithin(end - milliseconds(1));
         EXPECT_THROW(rig.machine.waitWithin(seconds(3600)), RunEnded) << keys;
         EXPECT_EQ(rig.machine.now(), end) << keys;
@@ -88,11 +90,12 @@ TEST(HeadlessHost, ARunEndsByItself) {
 }
 
 TEST(HeadlessHost, AScreenshotThatCannotBeWrittenIsReported) {
-    HostOptions options;
+    RunPlan options;
     options.screenshots = {{0, "/no/such/directory/s.png"}};
+    options.writeScreenshot = writePngOrSayWhy;
     testing::HeadlessRig rig(std::move(options));
     std::ostringstream report;
-    EXPECT_FALSE(rig.host.finish(report));
+    EXPECT_FALSE(rig.host.timeline().finish(report, rig.host.now()));
     EXPECT_NE(report.str().find("cannot write /no/such/directory/s.png"), std::string::npos) << report.str();
 }
 

@@ -147,7 +147,7 @@ public:
 };
 
 struct HostRig {
-    explicit HostRig(HostOptions options = {}, bool fast = false)
+    explicit HostRig(RunPlan options = {}, bool fast = false)
         : host(std::move(options), page, fast), machine(host, host, files) {
         host.attach(machine.screen().display(), machine.keyboard());
     }
@@ -220,7 +220,7 @@ TEST(WebHost, TimeTheGameFellBehindByIsLetGo) {
 }
 
 TEST(WebHost, TheFastModeRunsOnVirtualTimeAndEndsOnTime) {
-    HostOptions options;
+    RunPlan options;
     options.until = seconds(10);
     options.keys = platform::parseKeyScript("2 a\n", "t");
     HostRig rig(std::move(options), true);

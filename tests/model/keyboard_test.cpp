@@ -10,7 +10,7 @@
 namespace glacius::platform {
 namespace {
 
-using platform::HostOptions;
+using platform::RunPlan;
 using platform::ScriptedKey;
 
 const std::string kUpKey{'\0', static_cast<char>(scan::kUp)};
@@ -52,8 +52,8 @@ struct TrapRig {
             if (upSwitchesItselfOff) rig.machine.keyboard().setTrap(TrapKey::Up, false);
         });
     }
-    static HostOptions options(std::vector<ScriptedKey> keys) {
-        HostOptions o;
+    static RunPlan options(std::vector<ScriptedKey> keys) {
+        RunPlan o;
         o.keys = std::move(keys);
         return o;
     }

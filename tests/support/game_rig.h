@@ -1,6 +1,6 @@
 // The game in a test: its machine on a virtual clock, with its files in a
 // temporary folder and keys pressed by the test, wired by the program's own
-// launch. The keys come from one double that sees the machine at every
+// run. The keys come from one double that sees the machine at every
 // operation, so a test presses a key at the moment the game is ready for it
 // ("Space once the fifth note has played"), not at a guessed time, and can
 // watch frames go by or stop the run where it wants.
@@ -15,7 +15,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/launch.h"
+#include "app/run.h"
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -179,7 +179,8 @@ struct GameRig {
     platform::VirtualClock& clock = keys;
     platform::DirectoryFiles files{directory.path()};
     platform::SpeakerRecord record;  // outlives the machine's speaker
-    app::Launch launch{keys, files};
+    app::Run gameRun{files};
+    app::Launch& launch = gameRun.start(keys);
     platform::Machine& machine = launch.machine;
     Game& game = launch.game;
 };

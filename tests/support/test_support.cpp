@@ -124,8 +124,8 @@ std::unique_ptr<platform::FileReader> EndlessFile::open(std::string_view) {
     return std::make_unique<EndlessReader>(bytesRead, start_, filler_);
 }
 
-HeadlessRig::HeadlessRig(platform::HostOptions options)
-    : host(std::move(options)), files(directory.path()), launch(host, files) {}
+HeadlessRig::HeadlessRig(platform::RunPlan plan)
+    : files(directory.path()), run(files, std::move(plan)), host(run.plan()), launch(run.start(host)) {}
 
 void HeadlessRig::installPictures() { copyPictures(directory.path()); }
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "app/launch.h"
+#include "app/run.h"
 #include "formats/png_reader.h"
 #include "host/headless/headless_host.h"
 #include "platform/display.h"
@@ -75,19 +75,20 @@ private:
     char filler_;
 };
 
-// The game launched on the headless host, as `glacius --headless` launches
-// it, with files in a temporary directory.
+// The game run on the headless host, as `glacius --headless` runs it, with
+// files in a temporary directory.
 struct HeadlessRig {
-    explicit HeadlessRig(platform::HostOptions options = {});
+    explicit HeadlessRig(platform::RunPlan plan = {});
 
     // Copies the six picture files the build drew into the rig's directory,
     // where the game looks for them.
     void installPictures();
 
     TemporaryDirectory directory;
-    platform::headless::HeadlessHost host;
     platform::DirectoryFiles files;
-    app::Launch launch;
+    app::Run run;
+    platform::headless::HeadlessHost host;
+    app::Launch& launch;
     platform::Machine& machine = launch.machine;
     Game& game = launch.game;
 };

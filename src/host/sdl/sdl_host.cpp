@@ -1,12 +1,10 @@
 #include "host/sdl/sdl_host.h"
 
 #include <algorithm>
-#include <ctime>
 #include <iostream>
 #include <thread>
 #include <utility>
 
-#include "formats/png_writer.h"
 #include "host/sdl/key_mapping.h"
 
 namespace glacius::platform::sdl {
@@ -24,27 +22,10 @@ constexpr Nanos kLongestSleep = milliseconds(100);
 // How long a note stays in the window's title: enough to read a path.
 constexpr auto kTitleNoteTime = std::chrono::seconds(5);
 
-std::string hotkeyScreenshotName(std::time_t t, int attempt) {
-    std::tm local{};
-    localtime_r(&t, &local);
-    char stamp[32];
-    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
-    std::string name = std::string("glacius-") + stamp;
-    if (attempt > 1) name += "-" + std::to_string(attempt);
-    return name + ".png";
-}
-
 }  // namespace
 
-SdlHost::SdlHost(HostOptions options, WindowOptions window, std::optional<std::filesystem::path> screenshotFolder)
-    : startTime_(options.startTime),
-      until_(options.until),
-      stop_(options.stop),
-      replay_(options.replay),
-      screenshotFolder_(std::move(screenshotFolder)),
-      window_(window),
-      keys_(std::move(options.keys), keysAfterTheLast(options, true)),
-      screenshots_(std::move(options.screenshots)) {
+SdlHost::SdlHost(const RunPlan& plan, WindowOptions window, ScreenshotSaver saveScreenshot)
+    : timeline_(plan, HostKind{true, std::nullopt}), saveScreenshot_(std::move(saveScreenshot)), window_(window) {
     const RealClock::time_point start = RealClock::now();
     pacer_.startAt(realNanos(start));
     publishGameClock();
@@ -55,29 +36,28 @@ SdlHost::SdlHost(HostOptions options, WindowOptions window, std::optional<std::f
 void SdlHost::attach(const Display& display, Keyboard& keyboard) {
     display_ = &display;
     keyboard_ = &keyboard;
-    screenshots_.takeUpTo(machineTime_, display_);
+    timeline_.takeScreenshots(machineTime_, display_);
     show(display_->render(machineTime_), {}, true);
 }
 
 void SdlHost::advance(Nanos duration) {
     if (duration <= 0) return;
     const Nanos target = machineTime_ + duration;
-    const bool ends = until_ && *until_ <= target;
-    const Nanos to = ends ? std::max(machineTime_, *until_) : target;
+    const Nanos to = std::max(machineTime_, timeline_.reach(target));
+    const bool ends = timeline_.endTime() && *timeline_.endTime() <= target;
     // The beam draws the display as it stands until the time has passed.
     if (display_ != nullptr) frames_.pass(*display_, machineTime_, to);
     machineTime_ = to;
     publishGameClock();
     // Nothing on the screen changes while time passes, so the screenshots
     // that fall due now show what they would have shown at their own time.
-    screenshots_.takeUpTo(machineTime_, display_);
+    timeline_.takeScreenshots(machineTime_, display_);
     // A waiting loop of key reads makes tens of thousands of operations a
     // second: the real clock, the pacing and the window are looked at only
     // where they can have changed (real_time_pacer.h), and when a sound was
     // queued since the last look (the machine then runs less far ahead).
     if (ends || machineTime_ >= nextLook_ || soundQueuedSinceLook()) waitForRealTime();
-    if (ends) throw RunEnded{false};
-    if (stop_ != nullptr && stop_->load(std::memory_order_relaxed)) throw RunEnded{true};
+    timeline_.endIfDue(machineTime_);
 }
 
 Nanos SdlHost::realNanos(RealClock::time_point t) {
@@ -133,14 +113,15 @@ void SdlHost::deliverInput(Keyboard& keyboard, Nanos now) {
     keyboard_ = &keyboard;
     // Keys typed before a scripted key comes go first, though the machine
     // may be ahead of the real clock when it comes.
-    if (keys_.due(now) && !replay_) {
+    KeyFeed& keys = timeline_.keys();
+    if (keys.due(now) && !timeline_.replay()) {
         lastPump_ = RealClock::now();
         pumpEvents();
     }
     for (const KeyStroke& stroke : typed_) keyboard.press(stroke);
     if (!typed_.empty() && keyTaken_) keyTaken_();
     typed_.clear();
-    keys_.pressDue(keyboard, now);
+    keys.pressDue(keyboard, now);
 }
 
 void SdlHost::service(RealClock::time_point realNow) {
@@ -164,10 +145,10 @@ void SdlHost::pumpEvents() {
 
 void SdlHost::handleEvent(const SDL_Event& event) {
     switch (event.type) {
-        case SDL_QUIT: throw RunEnded{true};
+        case SDL_QUIT: RunTimeline::end();
         case SDL_KEYDOWN: handleKeyDown(event.key); break;
         case SDL_WINDOWEVENT:
-            if (event.window.event == SDL_WINDOWEVENT_CLOSE) throw RunEnded{true};
+            if (event.window.event == SDL_WINDOWEVENT_CLOSE) RunTimeline::end();
             window_.settleOnDesktop();
             redrawNeeded_ = true;  // exposed, resized, moved: paint it again
             break;
@@ -175,7 +156,7 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
         default:
             if (const std::optional<KeyStroke> stroke = gamepads_.handle(event);
-                stroke && keyboard_ != nullptr && !replay_)
+                stroke && keyboard_ != nullptr && !timeline_.replay())
                 typed_.push_back(*stroke);
             break;
     }
@@ -196,7 +177,7 @@ void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
         return;
     }
     // A held key's repeats are presses too, as the PC's typematic repeat.
-    if (keyboard_ == nullptr || replay_) return;
+    if (keyboard_ == nullptr || timeline_.replay()) return;
     if (const std::optional<KeyStroke> stroke = keyStrokeFor(key, event.keysym.mod)) typed_.push_back(*stroke);
 }
 
@@ -235,31 +216,8 @@ void SdlHost::show(const RgbImage& image, const std::vector<RowBand>& changed, b
 }
 
 void SdlHost::saveHotkeyScreenshot() {
-    if (display_ == nullptr) return;
-    if (!screenshotFolder_) {
-        tell("no screenshot: no folder for pictures (neither XDG_PICTURES_DIR nor HOME names one)");
-        return;
-    }
-    const std::filesystem::path& folder = *screenshotFolder_;
-    std::error_code error;
-    std::filesystem::create_directories(folder, error);
-    if (error) {
-        tell("no screenshot: cannot make " + folder.string() + ": " + error.message());
-        return;
-    }
-    const std::time_t t = std::time(nullptr);
-    std::filesystem::path file;
-    for (int attempt = 1;; ++attempt) {
-        file = folder / hotkeyScreenshotName(t, attempt);
-        // A name of its own: never over a file, nor through a link.
-        if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) break;
-    }
-    try {
-        writePng(file, display_->render(machineTime_));
-        tell("screenshot saved as " + file.lexically_normal().string());
-    } catch (const PngError& e) {
-        tell(std::string("no screenshot: ") + e.what());
-    }
+    if (display_ == nullptr || !saveScreenshot_) return;
+    tell(saveScreenshot_(display_->render(machineTime_)));
 }
 
 void SdlHost::tell(const std::string& note) {
@@ -267,7 +225,5 @@ void SdlHost::tell(const std::string& note) {
     window_.setTitleNote(note);
     titleBackAt_ = RealClock::now() + kTitleNoteTime;
 }
-
-bool SdlHost::finish(std::ostream& report) { return screenshots_.finish(report, machineTime_); }
 
 }  // namespace glacius::platform::sdl

@@ -23,9 +23,9 @@
 // Y F10 (gamepad.h).
 //
 // Hotkeys of the host itself: Alt+Enter switches between the window and the
-// whole desktop; F12 saves a screenshot, and the window's title tells for a
-// few seconds where it went (or why it could not be saved). Every other key
-// goes to the game.
+// whole desktop; F12 hands the picture to the program to save, and the
+// window's title tells for a few seconds what the program said of it (where
+// it went, or why it could not be saved). Every other key goes to the game.
 // Scripted keys do not pass through the window: they are pressed into the
 // keyboard as in every host (key_feed.h), F12 too.
 #pragma once
@@ -34,7 +34,6 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
-#include <filesystem>
 #include <functional>
 #include <optional>
 #include <ostream>
@@ -43,11 +42,9 @@
 
 #include "host/sdl/gamepad.h"
 #include "host/sdl/sdl_window.h"
-#include "host/shared/host_run.h"
-#include "host/shared/key_feed.h"
 #include "host/shared/raster_frames.h"
 #include "host/shared/real_time_pacer.h"
-#include "host/shared/screenshot_schedule.h"
+#include "host/shared/run_timeline.h"
 #include "platform/clock.h"
 #include "platform/display.h"
 #include "platform/machine.h"
@@ -56,10 +53,12 @@ namespace glacius::platform::sdl {
 
 class SdlHost final : public Clock, public InputSource {
 public:
+    // Saves the picture that F12 took; returns what to tell the player.
+    using ScreenshotSaver = std::function<std::string(const RgbImage& picture)>;
+
     // Opens the window; SDL's video subsystem must be initialised. F12's
-    // screenshots go to `screenshotFolder`, made with the first; none: F12
-    // says that there is no folder for them.
-    SdlHost(HostOptions options, WindowOptions window, std::optional<std::filesystem::path> screenshotFolder);
+    // pictures go to `saveScreenshot` (without one F12 does nothing).
+    SdlHost(const RunPlan& plan, WindowOptions window, ScreenshotSaver saveScreenshot);
 
     // The display to show and the keyboard to feed. Shows the first frame.
     void attach(const Display& display, Keyboard& keyboard);
@@ -72,17 +71,15 @@ public:
 
     Nanos now() const override { return machineTime_; }
     void advance(Nanos duration) override;
-    TimeOfDay timeOfDay() const override { return addToTimeOfDay(startTime_, machineTime_); }
+    TimeOfDay timeOfDay() const override { return timeline_.timeOfDay(machineTime_); }
 
     // Hands the keyboard the keys typed since the last operation began, then
     // the scripted keys due.
     void deliverInput(Keyboard& keyboard, Nanos now) override;
     void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
-    bool moreToCome() const override { return keys_.moreToCome(); }
+    bool moreToCome() const override { return timeline_.keys().moreToCome(); }
 
-    // At the end of the run: reports the screenshots that were not taken or
-    // could not be written. False if there were any.
-    bool finish(std::ostream& report);
+    RunTimeline& timeline() { return timeline_; }
 
     // The game's clock for the audio device's thread: real time since the
     // start, less the time let go, but never past the machine's own time
@@ -116,11 +113,8 @@ private:
     // Tells the player in the window's title for a few seconds (and on stderr).
     void tell(const std::string& note);
 
-    TimeOfDay startTime_;
-    std::optional<Nanos> until_;
-    const std::atomic<bool>* stop_;
-    bool replay_;
-    std::optional<std::filesystem::path> screenshotFolder_;
+    RunTimeline timeline_;
+    ScreenshotSaver saveScreenshot_;
     Window window_;
     const Display* display_ = nullptr;
     Keyboard* keyboard_ = nullptr;
@@ -141,11 +135,9 @@ private:
     RgbImage shown_;
     Gamepads gamepads_;
 
-    KeyFeed keys_;
     // Keys from the window since the last operation began: the keyboard gets
     // them at the start of the next one, never while time passes inside one.
     std::vector<KeyStroke> typed_;
-    ScreenshotSchedule screenshots_;
     std::optional<RealClock::time_point> titleBackAt_;  // when the title is "GLACIUS" again
 };
 

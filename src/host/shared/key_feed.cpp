@@ -7,10 +7,6 @@ namespace glacius::platform {
 KeyFeed::KeyFeed(std::vector<ScriptedKey> keys, bool keysAfterTheLast)
     : keys_(std::move(keys)), keysAfterTheLast_(keysAfterTheLast) {}
 
-bool keysAfterTheLast(const HostOptions& options, bool personAtTheKeys) {
-    return options.keysUntilTheEnd || (personAtTheKeys && !options.replay);
-}
-
 std::size_t KeyFeed::pressAllDue(Keyboard& keyboard, Nanos now) {
     const std::size_t first = next_;
     while (next_ < keys_.size() && keys_[next_].at <= now) keyboard.press(keys_[next_++].stroke);

@@ -9,7 +9,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "host/shared/host_run.h"
+#include "formats/key_script.h"
 #include "platform/keyboard.h"
 
 namespace glacius::platform {
@@ -17,7 +17,8 @@ namespace glacius::platform {
 class KeyFeed {
 public:
     // `keys` in order; `keysAfterTheLast`: a key may come once they are all
-    // pressed (see keysAfterTheLast below).
+    // pressed (from a person at the keys, or in a replay of a run that was
+    // ended from outside, whose player might have pressed one more).
     KeyFeed(std::vector<ScriptedKey> keys, bool keysAfterTheLast);
 
     // Presses every key due by `now`, in order; returns how many. Inline, as
@@ -40,11 +41,5 @@ private:
     bool keysAfterTheLast_;
     std::size_t next_ = 0;
 };
-
-// Whether a run may get a key after its last scripted one: from a person, in
-// a host that takes keys typed by hand (`personAtTheKeys`: the window, the
-// page) unless the run is a replay; or in a replay of a run ended from
-// outside, whose player might have pressed one more.
-bool keysAfterTheLast(const HostOptions& options, bool personAtTheKeys);
 
 }  // namespace glacius::platform

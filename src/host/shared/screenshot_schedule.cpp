@@ -3,11 +3,10 @@
 #include <algorithm>
 #include <utility>
 
-#include "formats/png_writer.h"
-
 namespace glacius::platform {
 
-ScreenshotSchedule::ScreenshotSchedule(std::vector<ScheduledScreenshot> shots) : shots_(std::move(shots)) {
+ScreenshotSchedule::ScreenshotSchedule(std::vector<ScheduledScreenshot> shots, Writer write)
+    : shots_(std::move(shots)), write_(std::move(write)) {
     std::stable_sort(shots_.begin(), shots_.end(),
                      [](const ScheduledScreenshot& a, const ScheduledScreenshot& b) { return a.at < b.at; });
 }
@@ -16,11 +15,9 @@ void ScreenshotSchedule::takeDue(Nanos t, const Display* display) {
     while (next_ < shots_.size() && shots_[next_].at <= t) {
         const ScheduledScreenshot& shot = shots_[next_++];
         if (display == nullptr) continue;
-        try {
-            writePng(shot.file, display->render(shot.at));
-        } catch (const PngError& e) {
-            failures_.push_back(e.what());
-        }
+        std::string failure =
+            write_ ? write_(shot.file, display->render(shot.at)) : "no writer for " + shot.file.string();
+        if (!failure.empty()) failures_.push_back(std::move(failure));
     }
 }
 

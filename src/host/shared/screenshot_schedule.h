@@ -1,9 +1,10 @@
-// Screenshots taken at given times of a run (--screenshot), shared by the
-// headless and the window host.
+// Screenshots taken at given times of a run (--screenshot), the same in
+// every host.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -20,7 +21,12 @@ struct ScheduledScreenshot {
 
 class ScreenshotSchedule {
 public:
-    explicit ScreenshotSchedule(std::vector<ScheduledScreenshot> shots);
+    // Writes `picture` to `file`; returns why it could not, or nothing. The
+    // program gives it (the hosts know no picture format).
+    using Writer = std::function<std::string(const std::filesystem::path& file, const RgbImage& picture)>;
+
+    // `write` may be empty when there are no `shots`.
+    ScreenshotSchedule(std::vector<ScheduledScreenshot> shots, Writer write);
 
     // Writes every screenshot due by `t` from `display` (none without one).
     // The screen does not change while time passes inside a wait, so the
@@ -39,6 +45,7 @@ private:
     void takeDue(Nanos t, const Display* display);
 
     std::vector<ScheduledScreenshot> shots_;
+    Writer write_;
     std::size_t next_ = 0;
     std::vector<std::string> failures_;
 };

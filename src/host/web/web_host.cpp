@@ -39,13 +39,8 @@ double toMs(Nanos t) { return static_cast<double>(t) / 1e6; }
 
 }  // namespace
 
-WebHost::WebHost(HostOptions options, Page& page, bool fast)
-    : startTime_(options.startTime),
-      until_(options.until),
-      fast_(fast),
-      replay_(options.replay),
-      keys_(std::move(options.keys), keysAfterTheLast(options, !fast)),
-      page_(page) {
+WebHost::WebHost(const RunPlan& plan, Page& page, bool fast)
+    : timeline_(plan, HostKind{!fast, std::nullopt}), fast_(fast), page_(page) {
     pacer_.startAt(realNow());
     lastYieldMs_ = page_.nowMs();
 }
@@ -63,17 +58,16 @@ void WebHost::advance(Nanos duration) {
     if (duration <= 0) return;
     if (!running_) waitForStart();
     const Nanos target = machineTime_ + duration;
-    const bool ends = until_ && *until_ <= target;
-    const Nanos to = ends ? std::max(machineTime_, *until_) : target;
+    const Nanos to = std::max(machineTime_, timeline_.reach(target));
     // The beam draws the display as it stands until the time has passed.
     if (!fast_ && display_ != nullptr) frames_.pass(*display_, machineTime_, to);
-    if (ends) {
-        machineTime_ = to;
+    machineTime_ = to;
+    timeline_.takeScreenshots(machineTime_, display_);
+    if (timeline_.endsAt(machineTime_)) {
         if (!fast_) waitForRealTime();
         showFrame(false);
-        throw RunEnded{false};
+        RunTimeline::end();
     }
-    machineTime_ = target;
     if (fast_)
         yieldNowAndThen();
     else if (machineTime_ >= nextLook_ || page_.hidden())  // the real clock only where it matters (real_time_pacer.h)
@@ -155,7 +149,7 @@ Nanos WebHost::gameClock() const {
 
 void WebHost::deliverInput(Keyboard& keyboard, Nanos t) {
     keyboard_ = &keyboard;
-    keysPressed_ += keys_.pressDue(keyboard, t);
+    keysPressed_ += timeline_.keys().pressDue(keyboard, t);
 }
 
 bool WebHost::pressBrowserKey(std::string_view key) {
@@ -166,7 +160,7 @@ bool WebHost::pressBrowserKey(std::string_view key) {
 }
 
 void WebHost::press(KeyStroke stroke) {
-    if (keyboard_ == nullptr || replay_) return;
+    if (keyboard_ == nullptr || timeline_.replay()) return;
     keyboard_->press(stroke);
     ++keysPressed_;
 }

@@ -28,10 +28,9 @@
 #include <string_view>
 #include <vector>
 
-#include "host/shared/host_run.h"
-#include "host/shared/key_feed.h"
 #include "host/shared/raster_frames.h"
 #include "host/shared/real_time_pacer.h"
+#include "host/shared/run_timeline.h"
 #include "host/web/graphics_look.h"
 #include "platform/clock.h"
 #include "platform/display.h"
@@ -73,7 +72,7 @@ public:
 class WebHost final : public Clock, public InputSource {
 public:
     // `fast`: the fast mode, on virtual time, where only the script presses keys.
-    WebHost(HostOptions options, Page& page, bool fast = false);
+    WebHost(const RunPlan& plan, Page& page, bool fast = false);
 
     // The display to show and the keyboard that the page's keys go to. Shows
     // the first frame.
@@ -81,14 +80,16 @@ public:
 
     Nanos now() const override { return machineTime_; }
     void advance(Nanos duration) override;
-    TimeOfDay timeOfDay() const override { return addToTimeOfDay(startTime_, machineTime_); }
+    TimeOfDay timeOfDay() const override { return timeline_.timeOfDay(machineTime_); }
     void deliverInput(Keyboard& keyboard, Nanos now) override;
     // Scripted keys that fell due while an operation waited (a tune) arrive
     // as it ends, as in the headless host.
     void deliverWaited(Keyboard& keyboard, Nanos now) override { deliverInput(keyboard, now); }
     // In the fast mode only the script presses keys; a page that a person
     // plays may always get one more.
-    bool moreToCome() const override { return keys_.moreToCome(); }
+    bool moreToCome() const override { return timeline_.keys().moreToCome(); }
+
+    RunTimeline& timeline() { return timeline_; }
 
     // A key from the page, by its browser name; false when the game does not
     // take it (the browser may then do its own with it).
@@ -125,11 +126,8 @@ private:
     void present(const RgbImage& image);
     Nanos untilNextChangedFrame() const;
 
-    TimeOfDay startTime_;
-    std::optional<Nanos> until_;
+    RunTimeline timeline_;
     bool fast_;
-    bool replay_;
-    KeyFeed keys_;
     Page& page_;
     const Display* display_ = nullptr;
     Keyboard* keyboard_ = nullptr;

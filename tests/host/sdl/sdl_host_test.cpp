@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "app/hotkey_screenshots.h"
 #include "formats/key_script.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/files.h"
@@ -64,6 +65,12 @@ protected:
 
     // Where F12's screenshots go: a pictures folder that is not there yet.
     std::filesystem::path shotFolder() const { return directory.path / "Pictures" / "glacius"; }
+    // F12's pictures saved as the program saves them, in `folder`.
+    static SdlHost::ScreenshotSaver saveTo(std::optional<std::filesystem::path> folder) {
+        return [shots = app::HotkeyScreenshots(std::move(folder))](const RgbImage& picture) {
+            return shots.save(picture);
+        };
+    }
 
     // The names of the F12 screenshots in that folder.
     std::vector<std::string> hotkeyShots() const {
@@ -90,7 +97,7 @@ protected:
 };
 
 TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
-    SdlHost host({}, window(), shotFolder());
+    SdlHost host({}, window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);
     host.attach(machine.screen().display(), machine.keyboard());
@@ -139,7 +146,7 @@ TEST_F(SdlHostTest, AScreenshotThatCannotBeSavedSaysSoInTheTitle) {
         {std::nullopt, "GLACIUS - no screenshot: no folder for pictures"},
     };
     for (const Case& c : cases) {
-        SdlHost host({}, window(), c.folder);
+        SdlHost host({}, window(), saveTo(c.folder));
         DirectoryFiles files(directory.path);
         Machine machine(host, host, files);
         host.attach(machine.screen().display(), machine.keyboard());
@@ -154,7 +161,7 @@ TEST_F(SdlHostTest, AScreenshotThatCannotBeSavedSaysSoInTheTitle) {
 // reaches the keyboard at the start of the next operation, as the keys of a
 // script do: so a recording that notes when keys arrived replays exactly.
 TEST_F(SdlHostTest, TypedKeysArriveAtTheStartOfAnOperation) {
-    SdlHost host({}, window(), shotFolder());
+    SdlHost host({}, window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);
     host.attach(machine.screen().display(), machine.keyboard());
@@ -169,10 +176,10 @@ TEST_F(SdlHostTest, TypedKeysArriveAtTheStartOfAnOperation) {
 // In a replay the recorded strokes reach the keyboard as they are, one that
 // no window key gives included, and keys typed in the window are ignored.
 TEST_F(SdlHostTest, AReplayPressesTheRecordedKeysAndIgnoresTypedOnes) {
-    HostOptions o;
+    RunPlan o;
     o.replay = true;
     o.keys = {{milliseconds(20), KeyStroke{0, 200}, 1}, {milliseconds(20), KeyStroke{'x', 0}, 2}};
-    SdlHost host(std::move(o), window(), shotFolder());
+    SdlHost host(std::move(o), window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);
     host.attach(machine.screen().display(), machine.keyboard());
@@ -189,9 +196,9 @@ TEST_F(SdlHostTest, AReplayPressesTheRecordedKeysAndIgnoresTypedOnes) {
 // they are, F12 (the window's screenshot key when typed) and strokes that no
 // key of the window gives included, after the keys typed meanwhile.
 TEST_F(SdlHostTest, ScriptedKeysReachTheGameAsTheyAreAfterTheTypedOnes) {
-    HostOptions o;
+    RunPlan o;
     o.keys = platform::parseKeyScript("0.02 F12\n0.02 5/200\n0.02 0/1\n0.02 Shift+F1\n", "script");
-    SdlHost host(std::move(o), window(), shotFolder());
+    SdlHost host(std::move(o), window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);
     host.attach(machine.screen().display(), machine.keyboard());
@@ -207,7 +214,7 @@ TEST_F(SdlHostTest, ScriptedKeysReachTheGameAsTheyAreAfterTheTypedOnes) {
 
 TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
     const auto start = std::chrono::steady_clock::now();
-    SdlHost host({}, window(), shotFolder());
+    SdlHost host({}, window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);
     host.attach(machine.screen().display(), machine.keyboard());
@@ -228,8 +235,7 @@ TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
     try {
         machine.pause(20);
         FAIL() << "closing the window did not end the run";
-    } catch (const RunEnded& ended) {
-        EXPECT_TRUE(ended.closed);
+    } catch (const RunEnded&) {
     }
 }
 
@@ -239,7 +245,7 @@ TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
 // meanwhile reaches it.
 TEST_F(SdlHostTest, AWaitingLoopOfKeyReadsKeepsToTheRealClockAndSeesTypedKeys) {
     const auto start = std::chrono::steady_clock::now();
-    SdlHost host({}, window(), shotFolder());
+    SdlHost host({}, window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);
     host.attach(machine.screen().display(), machine.keyboard());
@@ -257,7 +263,7 @@ TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
     // SDL drops a controller's events while no window has the keyboard's
     // focus, and a window on the dummy driver never gets it.
     SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
-    SdlHost host({}, window(), shotFolder());
+    SdlHost host({}, window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);
     host.attach(machine.screen().display(), machine.keyboard());

@@ -432,7 +432,11 @@
   var Module = window.Module = {
     arguments: args,
     glaciusPage: page,
-    preRun: [() => { if (keyScript !== null) Module.FS.writeFile("/keys", keyScript); }],
+    preRun: [() => {
+      if (keyScript !== null) Module.FS.writeFile("/keys", keyScript);
+      // ?bench: the measurements the page's benchmark reads (the note log).
+      if (params.has("bench")) Module.ENV.GLACIUS_BENCH_REPORT = "1";
+    }],
     print: (text) => console.log(text),
     printErr: (text) => { console.error(text); say(text); },
     onRuntimeInitialized: () => {

@@ -1,4 +1,4 @@
-// For the window benchmark (bench/window_bench.sh): audio latency, end to
+// For the window benchmark (bench/window_bench.sh, bench_report.h): audio latency, end to
 // end. Each tone or note that starts as soon as it is asked for is
 // timestamped at the game's clock when the game asks for it, and again when
 // the buffer that holds its first sample is handed to the audio device. The
@@ -18,7 +18,7 @@
 #include "platform/machine.h"
 #include "platform/speaker.h"
 
-namespace glacius::bench {
+namespace glacius::app::probes {
 
 class LatencyProbe final : public platform::SpeakerSink {
 public:
@@ -54,4 +54,4 @@ private:
     long long lost_ = 0;
 };
 
-}  // namespace glacius::bench
+}  // namespace glacius::app::probes

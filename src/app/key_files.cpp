@@ -1,4 +1,4 @@
-#include "app/run_support.h"
+#include "app/key_files.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -7,21 +7,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <iostream>
 
-#include "app/recorded_run.h"
-#include "platform/speaker.h"
-#include "shell/game.h"
-
 namespace glacius::app {
-
-platform::TimeOfDay timeOfDayNow() {
-    const std::time_t now = std::time(nullptr);
-    std::tm local{};
-    localtime_r(&now, &local);
-    return platform::TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec};
-}
 
 std::optional<std::string> readCommandLineFile(const std::filesystem::path& path, std::string_view what,
                                                std::size_t most) {
@@ -68,56 +56,6 @@ std::optional<platform::KeyScript> readKeyScript(const std::filesystem::path& fi
         std::cerr << "glacius: " << e.what() << "\n";
         return std::nullopt;
     }
-}
-
-std::optional<RunInput> readScriptInput(const Options& options) {
-    RunInput input;
-    std::optional<platform::TimeOfDay> scriptClock;
-    if (options.keys) {
-        auto script = readKeyScript(*options.keys);
-        if (!script) return std::nullopt;
-        input.keys = std::move(script->keys);
-        input.recording = std::move(script->recording);
-        scriptClock = script->clock;
-    }
-    input.clock = options.clock.value_or(scriptClock.value_or(timeOfDayNow()));
-    input.until = options.until;
-    return input;
-}
-
-std::optional<RunInput> readReplayInput(const Options& options) {
-    const std::filesystem::path& file = *options.replay;
-    auto script = readKeyScript(file, "the recording", kRecordingLimits);
-    if (!script || !checkRecording(*script, file)) return std::nullopt;
-    RunInput input;
-    input.recording = std::move(script->recording);
-    input.clock = input.recording->clock;
-    input.keys = std::move(script->keys);
-    input.until = replayUntil(*input.recording, options.until);
-    return input;
-}
-
-std::unique_ptr<platform::WavWriter> openAudioOut(const Options& options, bool& ok) {
-    ok = true;
-    if (!options.audioOut) return nullptr;
-    try {
-        return std::make_unique<platform::WavWriter>(*options.audioOut);
-    } catch (const platform::WavError& e) {
-        std::cerr << "glacius: " << e.what() << "\n";
-        ok = false;
-        return nullptr;
-    }
-}
-
-int finishAudioOut(platform::WavWriter* wav, platform::Nanos end, int status) {
-    if (wav == nullptr) return status;
-    try {
-        wav->finish(platform::sampleAtOrAfter(end));
-    } catch (const platform::WavError& e) {
-        std::cerr << "glacius: " << e.what() << "\n";
-        if (status == kExitNormal) return kExitBadCommandLine;
-    }
-    return status;
 }
 
 }  // namespace glacius::app

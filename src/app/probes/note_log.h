@@ -1,4 +1,4 @@
-// For the page's benchmark (bench/web_bench.mjs): when each note was laid on
+// For the page's benchmark (bench/web_bench.mjs, bench_report.h): when each note was laid on
 // the speaker's timeline, and when on the page's clock that happened; the
 // benchmark times the title tune by it.
 #pragma once
@@ -10,7 +10,7 @@
 
 #include "platform/speaker.h"
 
-namespace glacius::bench {
+namespace glacius::app::probes {
 
 class NoteLog final : public platform::SpeakerSink {
 public:
@@ -29,4 +29,4 @@ private:
     std::function<double()> nowMs_;
 };
 
-}  // namespace glacius::bench
+}  // namespace glacius::app::probes

@@ -1,9 +1,9 @@
-#include "probes/latency_probe.h"
+#include "app/probes/latency_probe.h"
 
 #include <algorithm>
 #include <utility>
 
-namespace glacius::bench {
+namespace glacius::app::probes {
 
 LatencyProbe::LatencyProbe(const platform::Machine& machine, platform::sdl::AudioDevice& audio,
                            std::function<platform::Nanos()> gameClock)
@@ -51,4 +51,4 @@ void LatencyProbe::report(std::ostream& out) {
         << " ms, largest " << ms(played_.back()) << " ms\n";
 }
 
-}  // namespace glacius::bench
+}  // namespace glacius::app::probes

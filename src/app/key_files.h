@@ -1,27 +1,16 @@
-// What the headless run and the window run of glacius share: the time of day,
-// the key script and the WAV capture, each read or opened before the run with
-// a clear error on stderr.
+// Files of keys named on the command line (key scripts and recordings): read
+// whole before the run, within their limits, with a clear error on stderr.
 #pragma once
 
 #include <cstddef>
 #include <filesystem>
-#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
-#include <vector>
 
-#include "app/command_line.h"
 #include "formats/key_script.h"
-#include "formats/wav_writer.h"
-#include "platform/time.h"
 
 namespace glacius::app {
-
-inline constexpr int kExitBadCommandLine = 2;
-
-// The local time of day now (the game reads it once, at start-up).
-platform::TimeOfDay timeOfDayNow();
 
 // The most a file of keys may hold, in bytes and in lines.
 struct KeyFileLimits {
@@ -49,31 +38,5 @@ std::optional<std::string> readCommandLineFile(const std::filesystem::path& path
 std::optional<platform::KeyScript> readKeyScript(const std::filesystem::path& file,
                                                  std::string_view what = "the key script",
                                                  KeyFileLimits limits = kKeyScriptLimits);
-
-// What a run plays: the clock it starts at, its keys and where it stops.
-struct RunInput {
-    platform::TimeOfDay clock;
-    std::vector<platform::ScriptedKey> keys;
-    std::optional<platform::Nanos> until;
-    // --replay: the recording played. --keys: set when the key script is a
-    // recording (which a run of --keys does not play as one).
-    std::optional<platform::RecordingHeader> recording;
-};
-
-// --keys and --clock: the key script's keys, and the clock of --clock, else
-// of the script's clock line, else now; nullopt after saying why on stderr.
-std::optional<RunInput> readScriptInput(const Options& options);
-
-// --replay: the recording's clock and keys, checked, stopping where the run
-// did (or at an earlier --until); nullopt after saying why on stderr.
-std::optional<RunInput> readReplayInput(const Options& options);
-
-// The writer of --audio-out, or null without it; `ok` false (after saying why
-// on stderr) when the file cannot be written.
-std::unique_ptr<platform::WavWriter> openAudioOut(const Options& options, bool& ok);
-
-// Completes the WAV file at the machine's end time; a failure makes a normal
-// exit status 2.
-int finishAudioOut(platform::WavWriter* wav, platform::Nanos end, int status);
 
 }  // namespace glacius::app

@@ -1,0 +1,40 @@
+#include "app/hotkey_screenshots.h"
+
+#include <system_error>
+
+#include "formats/png_writer.h"
+
+namespace glacius::app {
+
+std::string HotkeyScreenshots::fileName(std::time_t t, int attempt) {
+    std::tm local{};
+    localtime_r(&t, &local);
+    char stamp[32];
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = std::string("glacius-") + stamp;
+    if (attempt > 1) name += "-" + std::to_string(attempt);
+    return name + ".png";
+}
+
+std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
+    if (!folder_) return "no screenshot: no folder for pictures (neither XDG_PICTURES_DIR nor HOME names one)";
+    const std::filesystem::path& folder = *folder_;
+    std::error_code error;
+    std::filesystem::create_directories(folder, error);
+    if (error) return "no screenshot: cannot make " + folder.string() + ": " + error.message();
+    const std::time_t t = std::time(nullptr);
+    std::filesystem::path file;
+    for (int attempt = 1;; ++attempt) {
+        file = folder / fileName(t, attempt);
+        // A name of its own: never over a file, nor through a link.
+        if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) break;
+    }
+    try {
+        platform::writePng(file, picture);
+        return "screenshot saved as " + file.lexically_normal().string();
+    } catch (const platform::PngError& e) {
+        return std::string("no screenshot: ") + e.what();
+    }
+}
+
+}  // namespace glacius::app

@@ -1,0 +1,41 @@
+// Where the native program's runs keep their files: the game's folders
+// (game_folders.h) for the player's own, a folder of the replay's for what a
+// replay writes, PNG files for --screenshot, and the signals that end a run
+// (run_ending.h).
+//
+// A replay writes only files it made itself: in a temporary folder, removed
+// when the run finishes, or in --keep-files DIR, which must not be the
+// current folder nor the game's, and must not already hold a file at a name
+// the replay writes.
+#pragma once
+
+#include <filesystem>
+#include <memory>
+#include <ostream>
+#include <vector>
+
+#include "app/game_folders.h"
+#include "app/run.h"
+
+namespace glacius::app {
+
+class NativePlace final : public RunPlace {
+public:
+    NativePlace() = default;
+    ~NativePlace() override { tidyUp(); }
+    NativePlace(const NativePlace&) = delete;
+    NativePlace& operator=(const NativePlace&) = delete;
+
+    std::unique_ptr<platform::Files> playerFiles(std::ostream& errors) override;
+    std::unique_ptr<platform::Files> replayWork(const Options& options, std::ostream& errors) override;
+    platform::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
+                                                          std::ostream& errors) override;
+    const std::atomic<bool>* stopRequest() const override;
+    void tidyUp() override;
+
+private:
+    GameFolders folders_;
+    std::filesystem::path temporaryWork_;  // empty: none
+};
+
+}  // namespace glacius::app

@@ -1,0 +1,192 @@
+#include "app/run.h"
+
+#include <algorithm>
+#include <ctime>
+#include <iostream>
+#include <span>
+#include <utility>
+
+#include "app/key_files.h"
+#include "hiscore/high_score_file.h"
+#include "platform/failure.h"
+
+namespace glacius::app {
+
+namespace {
+
+using platform::StartingFile;
+
+// The local time of day now (the game reads it once, at start-up).
+platform::TimeOfDay timeOfDayNow() {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    return platform::TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec};
+}
+
+}  // namespace
+
+Run::Run(RunPlace& place) : place_(&place) {}
+
+Run::Run(platform::Files& files, platform::RunPlan plan) : plan_(std::move(plan)), files_(&files) {}
+
+Run::~Run() {
+    if (launch_) launch_->machine.keyboard().setListener(nullptr);
+    if (place_ != nullptr && !finished_) place_->tidyUp();
+}
+
+std::unique_ptr<Run> Run::open(const Options& options, RunPlace& place) {
+    std::unique_ptr<Run> run(new Run(place));
+    platform::RunPlan& plan = run->plan_;
+    if (!options.screenshots.empty()) {
+        plan.writeScreenshot = place.screenshotWriter(options.screenshots, std::cerr);
+        if (!plan.writeScreenshot) return nullptr;
+        for (const Screenshot& shot : options.screenshots) plan.screenshots.push_back({shot.at, shot.file});
+    }
+    plan.stop = place.stopRequest();
+    if (options.replay ? !run->prepareReplay(options) : !run->prepareScript(options)) return nullptr;
+    if ((options.record && !options.replay) || place.recordsEveryRun()) run->recorder_.emplace(plan.startTime, *run->files_);
+    if (!options.replay && options.record && !run->prepareRecording(*options.record)) return nullptr;
+    if (options.audioOut) {
+        try {
+            run->wav_ = std::make_unique<platform::WavWriter>(*options.audioOut);
+        } catch (const platform::WavError& e) {
+            std::cerr << "glacius: " << e.what() << "\n";
+            return nullptr;
+        }
+    }
+    return run;
+}
+
+bool Run::prepareScript(const Options& options) {
+    ownFiles_ = place_->playerFiles(std::cerr);
+    if (!ownFiles_) return false;
+    files_ = ownFiles_.get();
+    std::optional<platform::TimeOfDay> scriptClock;
+    if (options.keys) {
+        std::optional<platform::KeyScript> script = readKeyScript(*options.keys);
+        if (!script) return false;
+        if (script->recording) {
+            std::cerr << "glacius: " << options.keys->string() << " is a recording: replay it with 'glacius --replay "
+                      << options.keys->string() << "'\n";
+            return false;
+        }
+        plan_.keys = std::move(script->keys);
+        scriptClock = script->clock;
+    }
+    plan_.startTime = options.clock.value_or(scriptClock.value_or(timeOfDayNow()));
+    plan_.until = options.until;
+    return true;
+}
+
+bool Run::prepareReplay(const Options& options) {
+    const std::filesystem::path& file = *options.replay;
+    std::optional<platform::KeyScript> script = readKeyScript(file, "the recording", kRecordingLimits);
+    if (!script || !checkRecording(*script, file)) return false;
+    replayed_ = std::move(script->recording);
+    plan_.startTime = replayed_->clock;
+    plan_.keys = std::move(script->keys);
+    plan_.until = replayUntil(*replayed_, options.until);
+    plan_.replay = true;
+    // A replay of a run ended from outside: keys may come until its end, as
+    // they may from a person at a keyboard.
+    plan_.keysUntilTheEnd = replayed_->end.stopped;
+
+    std::unique_ptr<platform::Files> usual = place_->playerFiles(std::cerr);
+    if (!usual) return false;
+    std::unique_ptr<platform::Files> work = place_->replayWork(options, std::cerr);
+    if (!work) return false;
+    const StartingFile& start = replayed_->highScoreFile;
+    if (start.state == StartingFile::State::Present) {
+        try {
+            work->writeWhole(kHighScoreFile, start.bytes);
+        } catch (const platform::Failure& failure) {
+            std::cerr << "glacius: cannot set up the replay's " << kHighScoreFile << ": " << failure.what() << "\n";
+            return false;
+        }
+    }
+    ownFiles_ = std::make_unique<ReplayFiles>(std::move(usual), std::move(work), start);
+    files_ = ownFiles_.get();
+    return true;
+}
+
+bool Run::prepareRecording(const std::filesystem::path& file) {
+    // Created now, so that a recording that cannot be written is known
+    // before the run; filled and renamed over it at the end.
+    try {
+        recordAside_ = std::make_unique<platform::AsideFile>(file);
+    } catch (const platform::FileFailure& e) {
+        std::cerr << "glacius: cannot write the recording " << file.string() << ": " << e.reason() << "\n";
+        return false;
+    }
+    recordTo_ = file;
+    return true;
+}
+
+void Run::started() {
+    if (recorder_) launch_->machine.keyboard().setListener(&*recorder_);
+    if (wav_) launch_->listen(*wav_);
+}
+
+Run::Ending Run::play() {
+    try {
+        return launch_->play();
+    } catch (...) {
+        finish(Ending{launch_->game.exitStatus, true});
+        throw;
+    }
+}
+
+int Run::finish(Ending ending) {
+    if (finished_) return status_;
+    finished_ = true;
+    ending_ = ending;
+    int status = ending.status;
+    end_ = launch_ ? launch_->machine.now() : 0;
+    if (recordTo_ && !writeRecording(end_, ending)) status = kExitBadCommandLine;
+    if (replayed_ && launch_)
+        summary_ = reportReplay(launch_->game, replayed_->end, end_, ending.stopped, ending.status);
+    if (launch_) launch_->machine.keyboard().setListener(nullptr);
+    if (place_ != nullptr) place_->tidyUp();
+    if (timeline_ != nullptr && !timeline_->finish(std::cerr, end_) && status == kExitNormal)
+        status = kExitBadCommandLine;
+    if (launch_) launch_->stopListening();
+    if (wav_) {
+        try {
+            wav_->finish(platform::sampleAtOrAfter(end_));
+        } catch (const platform::WavError& e) {
+            std::cerr << "glacius: " << e.what() << "\n";
+            if (status == kExitNormal) status = kExitBadCommandLine;
+        }
+    }
+    status_ = status;
+    return status;
+}
+
+bool Run::writeRecording(platform::Nanos end, Ending ending) {
+    const std::string text = recorder_->text(end, ending.stopped, ending.status);
+    const std::unique_ptr<platform::AsideFile> aside = std::move(recordAside_);
+    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+    if (text.size() > kRecordingLimits.bytes || lines > kRecordingLimits.lines) {
+        std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": its " << recorder_->keys()
+                  << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20) << " MiB, "
+                  << kRecordingLimits.lines << " lines)\n";
+        return false;
+    }
+    try {
+        aside->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
+        aside->commit();
+    } catch (const platform::FileFailure& e) {
+        std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": " << e.reason() << "\n";
+        return false;
+    }
+    return true;
+}
+
+std::string Run::recording() const {
+    if (!recorder_) return {};
+    if (finished_) return recorder_->text(end_, ending_.stopped, ending_.status);
+    return recorder_->text(launch_ ? launch_->machine.now() : 0, true, 0);
+}
+
+}  // namespace glacius::app
