@@ -13,6 +13,8 @@ foreach(top src tools bench)
   file(COPY "${SOURCE}/${top}" DESTINATION "${tree}" FILES_MATCHING
        PATTERN "*.h" PATTERN "*.hpp" PATTERN "*.cpp" PATTERN "*.cc" PATTERN "*.inl" PATTERN "*.ipp")
 endforeach()
+# A measurement of the benchmarks', for the plants that reach into bench/.
+file(WRITE "${tree}/bench/probes/planted_probe.h" "// a benchmark's probe\n")
 
 set(failures "")
 
@@ -71,17 +73,17 @@ plant(src/host/headless/planted.cpp hosts-apart [[#include "app/launch.h"]])
 plant(src/host/headless/planted.h hosts-apart [[#include "../../app/window_run.h"]])
 plant(src/host/web/planted.cpp hosts-apart [[#include "shell/game.h"]])
 plant(src/host/shared/planted.cpp shared-under-hosts [[#include "../sdl/sdl_host.h"]])
-plant(src/host/shared/planted.h shared-under-hosts [[# include "app/session.h"]])
+plant(src/host/shared/planted.h shared-under-hosts [[# include "app/run.h"]])
 # The model alone.
 plant(src/platform/planted.cpp model-alone [[#include "shell/game.h"]])
-plant(src/platform/planted.h model-alone [[#include <host/shared/host_run.h>]])
+plant(src/platform/planted.h model-alone [[#include <host/shared/run_timeline.h>]])
 plant(src/platform/planted.ipp model-alone [[#include "../formats/wav_writer.h"]])
 # The game on the model only.
 plant(src/machine/planted.cpp game-on-model [[#include "host/sdl/sdl_window.h"]])
 plant(src/bonus/planted.cpp game-on-model [[#include "formats/key_script.h"]])
-plant(src/hiscore/planted.cpp game-on-model [[#include "app/session.h"]])
+plant(src/hiscore/planted.cpp game-on-model [[#include "app/run.h"]])
 # The formats on the model only.
-plant(src/formats/planted.cpp formats-on-model [[#include "host/shared/host_run.h"]])
+plant(src/formats/planted.cpp formats-on-model [[#include "host/shared/run_timeline.h"]])
 plant(src/formats/planted.h formats-on-model [[#include "../shell/game.h"]])
 # SDL and emscripten where they belong.
 plant(src/host/shared/planted.cpp sdl-confined [[#include <SDL.h>]])
@@ -92,9 +94,9 @@ plant(tools/enlarge_picture/planted.cpp sdl-confined [[#include <SDL.h>]])
 plant(src/app/planted.cpp emscripten-confined [[#include <emscripten.h>]])
 plant(src/host/sdl/planted.cpp emscripten-confined [[#include <emscripten/html5.h>]])
 # Nothing of bench/, found on the include path or by a relative path.
-plant(src/host/headless/planted.cpp no-bench [[#include "probes/latency_probe.h"]])
-plant(src/app/planted.cpp no-bench [[#include <probes/note_log.h>]])
-plant(tools/picturegen/planted.cpp no-bench [[#include "../../bench/probes/note_log.h"]])
+plant(src/host/headless/planted.cpp no-bench [[#include "probes/planted_probe.h"]])
+plant(src/app/planted.cpp no-bench [[#include <probes/planted_probe.h>]])
+plant(tools/picturegen/planted.cpp no-bench [[#include "../../bench/probes/planted_probe.h"]])
 # The program and the tools stay in the product; every include resolves;
 # every product file has a layer.
 plant(tools/enlarge_picture/planted.cpp product-only [[#include "../picturegen/canvas.h"]])
@@ -103,7 +105,7 @@ plant(src/host/sdl/planted.cpp resolves [[#include "window_icon.inc"]])
 plant(src/host/shared/planted.cpp resolves [[#include PLANTED_HEADER]])
 plant(src/newlayer/planted.cpp known-layer [[#include "platform/time.h"]])
 # What the layers allow.
-plant(src/host/sdl/planted.cpp - [[#include "../shared/host_run.h"]])
+plant(src/host/sdl/planted.cpp - [[#include "../shared/run_timeline.h"]])
 plant(src/host/headless/planted.cpp - [[#include "formats/png_writer.h"]])
 plant(src/host/web/planted.cpp - [[#include <emscripten/html5.h>]])
 plant(src/app/planted.cpp - [[#include <SDL.h>]])
