@@ -90,6 +90,8 @@ set(GLACIUS_WEB_SOURCES
 set(GLACIUS_PAGE_SOURCES
   ${GLACIUS_SRC}/host/web/browser_page.cpp
   ${GLACIUS_SRC}/app/web_main.cpp)
+# The page's place for its runs' files: the program's, on the web host's storage.
+set(GLACIUS_PAGE_APP_SOURCES ${GLACIUS_SRC}/app/page_place.cpp)
 
 # The program around the game: what every run uses (one Run, for every
 # host), and what only the native program does (its folders, how a run ends

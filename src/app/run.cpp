@@ -45,7 +45,8 @@ std::unique_ptr<Run> Run::open(const Options& options, RunPlace& place) {
     }
     plan.stop = place.stopRequest();
     if (options.replay ? !run->prepareReplay(options) : !run->prepareScript(options)) return nullptr;
-    if ((options.record && !options.replay) || place.recordsEveryRun()) run->recorder_.emplace(plan.startTime, *run->files_);
+    if ((options.record && !options.replay) || place.recordsEveryRun())
+        run->recorder_.emplace(plan.startTime, *run->files_);
     if (!options.replay && options.record && !run->prepareRecording(*options.record)) return nullptr;
     if (options.audioOut) {
         try {

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/page_place.h"
 #include "app/probes/bench_report.h"
 #include "app/probes/note_log.h"
 #include "app/run.h"
@@ -37,32 +38,6 @@ namespace {
 using namespace glacius;
 using namespace glacius::platform;
 
-// Where the page's runs keep their files: the player's best score in the
-// browser's storage, a replay's in memory; the pictures come with the page.
-// Every run is recorded, so that the page can save it at any moment; there
-// are no screenshots at given times (the page's toolbar takes them).
-class PagePlace final : public app::RunPlace {
-public:
-    PagePlace(web::Storage& storage, DirectoryFiles& pageFiles) : storage_(storage), pageFiles_(pageFiles) {}
-
-    std::unique_ptr<Files> playerFiles(std::ostream&) override {
-        return std::make_unique<web::WebFiles>(storage_, pageFiles_);
-    }
-    std::unique_ptr<Files> replayWork(const app::Options&, std::ostream&) override {
-        return std::make_unique<web::WebFiles>(replayStorage_, pageFiles_);
-    }
-    ScreenshotSchedule::Writer screenshotWriter(const std::vector<app::Screenshot>&, std::ostream& errors) override {
-        errors << "glacius: the page takes no --screenshot: its toolbar saves the picture\n";
-        return {};
-    }
-    bool recordsEveryRun() const override { return true; }
-
-private:
-    web::Storage& storage_;
-    DirectoryFiles& pageFiles_;
-    web::MemoryStorage replayStorage_;
-};
-
 // Everything the page's calls reach. It lives for as long as the tab: after
 // the run has ended, the last screen and the status stay there to be read.
 struct Session {
@@ -70,7 +45,7 @@ struct Session {
     web::BrowserStorage storage;
     DirectoryFiles pageFiles{"/glacius"};
     web::WebFiles files{storage, pageFiles};  // the player's, for the page's own calls
-    PagePlace place{storage, pageFiles};
+    app::PagePlace place{storage, pageFiles};
     std::unique_ptr<app::Run> run;
     std::unique_ptr<web::WebHost> host;
     web::WebAudio audio;

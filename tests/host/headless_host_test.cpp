@@ -5,8 +5,11 @@
 #include "platform/costs.h"
 #include "test_support.h"
 
-namespace glacius::platform::headless {
+namespace glacius::testing {
 namespace {
+
+using namespace glacius::platform;
+using namespace glacius::platform::headless;
 
 TEST(HeadlessHost, PausesTakeTheirCountingStepsOfVirtualTime) {
     testing::HeadlessRig rig;
@@ -100,4 +103,4 @@ TEST(HeadlessHost, AScreenshotThatCannotBeWrittenIsReported) {
 }
 
 }  // namespace
-}  // namespace glacius::platform::headless
+}  // namespace glacius::testing

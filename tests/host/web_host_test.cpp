@@ -5,12 +5,15 @@
 
 #include <algorithm>
 #include <cmath>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "app/page_place.h"
+#include "app/run.h"
 #include "host/shared/raster_frames.h"
 #include "host/web/browser_keys.h"
 #include "host/web/web_audio.h"
@@ -20,8 +23,11 @@
 #include "platform/machine.h"
 #include "test_support.h"
 
-namespace glacius::platform::web {
+namespace glacius::testing {
 namespace {
+
+using namespace glacius::platform;
+using namespace glacius::platform::web;
 
 TEST(BrowserKeys, TheWindowsKeysByTheirBrowserNames) {
     struct Case {
@@ -249,6 +255,65 @@ TEST(WebHost, PageKeysReachTheKeyboardAndFramesAreShownWhenTheScreenChanges) {
     EXPECT_EQ(rig.page.frames, changed);  // a still graphics screen is not drawn again
 }
 
+// A replay in the page is opened by the program's own run, on the page's own
+// place for its files, so it follows the rules of every replay: the page's
+// keys do not reach the game, a key may come after the last recorded one only
+// when the recorded run was ended from outside, it stops where the recorded
+// run ended, the player's stored best score is not touched, and the page can
+// still save what it played as a recording.
+TEST(WebHost, AReplayInThePageFollowsTheRulesOfEveryReplay) {
+    testing::TemporaryDirectory directory;
+    copyPictures(directory.path());
+    MemoryStorage storage;
+    const std::vector<std::uint8_t> players{'p', 'l', 'a', 'y', 'e', 'r'};
+    storage.put(WebFiles::keyOf("glacius.hgh"), players);
+    DirectoryFiles pageFiles(directory.path());
+    for (const bool stopped : {false, true}) {
+        SCOPED_TRACE(stopped ? "a run ended from outside" : "a run that ended by itself");
+        RecordingHeader header;
+        header.program = app::kVersion;
+        header.clock = {12, 34, 56};
+        header.end = RunEnd{seconds(3), stopped, 0};
+        const std::vector<ScriptedKey> keys{{seconds(1), KeyStroke::ofCharacter(13, scan::kEnter), 0}};
+        const std::filesystem::path file = directory.path() / "replayed.rec";
+        std::ofstream(file, std::ios::binary) << formatRecording(header, keys);
+        app::Options options;
+        options.replay = file;
+        app::PagePlace place(storage, pageFiles);
+        const std::unique_ptr<app::Run> run = app::Run::open(options, place);
+        ASSERT_NE(run, nullptr);
+        EXPECT_TRUE(run->replaying());
+        FakePage page;
+        page.start = true;
+        WebHost host(run->plan(), page, true);
+        run->start(host);
+        host.press(KeyStroke::ofCharacter(27, scan::kEsc));
+        EXPECT_EQ(run->machine().keyboard().waiting(), 0U);  // the page's key is not the game's
+        const app::Run::Ending ending = run->play();
+        EXPECT_TRUE(ending.stopped);
+        EXPECT_EQ(run->finish(ending), 0);
+        EXPECT_EQ(run->machine().now(), seconds(3) + (stopped ? 0 : 1));
+        EXPECT_EQ(host.keysPressed(), 1U);  // the recorded one
+        EXPECT_EQ(host.moreToCome(), stopped);
+        ASSERT_EQ(run->plan().keys.size(), 1U);  // the host took nothing from the run's plan
+        EXPECT_EQ(run->plan().keys[0].stroke, keys[0].stroke);
+        EXPECT_EQ(storage.get(WebFiles::keyOf("glacius.hgh")), players);
+        EXPECT_NE(run->recording().find("recording 1"), std::string::npos);
+    }
+}
+
+// The page takes no screenshots at given times: a run that asks for one is
+// refused at its start, as a file that cannot be written is.
+TEST(WebHost, ThePageRefusesScreenshotsAtGivenTimes) {
+    testing::TemporaryDirectory directory;
+    MemoryStorage storage;
+    DirectoryFiles pageFiles(directory.path());
+    app::PagePlace place(storage, pageFiles);
+    app::Options options;
+    options.screenshots = {{seconds(1), "shot.png"}};
+    EXPECT_EQ(app::Run::open(options, place), nullptr);
+}
+
 bool rowIs(const RgbImage& image, int y, std::uint32_t colour) {
     const auto row = image.pixels.begin() + static_cast<std::ptrdiff_t>(y) * image.width;
     return std::all_of(row, row + image.width, [&](std::uint32_t p) { return p == colour; });
@@ -354,4 +419,4 @@ TEST(WebAudio, TheNodeRestsAfterASecondOfSilenceAndASoundCallsItBack) {
 }
 
 }  // namespace
-}  // namespace glacius::platform::web
+}  // namespace glacius::testing

@@ -19,8 +19,11 @@
 #include "platform/files.h"
 #include "platform/machine.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::testing {
 namespace {
+
+using namespace glacius::platform;
+using namespace glacius::platform::sdl;
 
 struct ScratchDirectory {
     ScratchDirectory()
@@ -340,4 +343,4 @@ TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
 }
 
 }  // namespace
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::testing
