@@ -134,6 +134,22 @@ std::filesystem::path followLinks(const std::filesystem::path& target, struct st
 
 }  // namespace
 
+std::ptrdiff_t DiskCalls::write(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset) {
+    return offset ? ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
+                  : ::write(fd, bytes.data(), bytes.size());
+}
+
+int DiskCalls::sync(int fd) { return ::fsync(fd); }
+
+int DiskCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
+    return ::rename(from.c_str(), to.c_str());
+}
+
+DiskCalls& DiskCalls::system() {
+    static DiskCalls calls;
+    return calls;
+}
+
 std::filesystem::path AsideFile::temporaryName(const std::filesystem::path& file, int attempt) {
     std::filesystem::path temporary = file;
     temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".new";
@@ -177,7 +193,7 @@ void checkWritable(const std::filesystem::path& target) {
     if (!S_ISDIR(folder.st_mode)) fail(ENOTDIR, target, "cannot write");
 }
 
-AsideFile::AsideFile(const std::filesystem::path& target) : target_(target) {
+AsideFile::AsideFile(const std::filesystem::path& target, DiskCalls& calls) : calls_(&calls), target_(target) {
     struct stat old {};
     file_ = followLinks(target, old, existed_);
     if (existed_) {
@@ -223,10 +239,8 @@ void AsideFile::writeFully(std::span<const std::uint8_t> bytes, std::optional<st
     if (fd_ < 0) fail(EBADF, target_, "cannot write");
     std::size_t done = 0;
     while (done < bytes.size()) {
-        const std::uint8_t* from = bytes.data() + done;
-        const std::size_t left = bytes.size() - done;
-        const ssize_t n =
-            offset ? ::pwrite(fd_, from, left, static_cast<off_t>(*offset + done)) : ::write(fd_, from, left);
+        const std::ptrdiff_t n =
+            calls_->write(fd_, bytes.subspan(done), offset ? std::optional(*offset + done) : std::nullopt);
         if (n < 0 && errno == EINTR) continue;
         if (n <= 0) failAndDiscard(n < 0 ? errno : EIO, "cannot write");
         done += static_cast<std::size_t>(n);
@@ -242,7 +256,7 @@ void AsideFile::commit() {
         }
         if (::fchmod(fd_, oldMode_) != 0) failAndDiscard(errno, "cannot write");
     }
-    if (::fsync(fd_) != 0) failAndDiscard(errno, "cannot write");
+    if (calls_->sync(fd_) != 0) failAndDiscard(errno, "cannot write");
     // A long write (a WAV capture of a whole run) may find something else
     // at its name by the end: it is never replaced either.
     struct stat now {};
@@ -251,14 +265,14 @@ void AsideFile::commit() {
         notRegular(target_);
     }
     const int closed = ::close(std::exchange(fd_, -1));
-    if (closed != 0 || ::rename(temporary_.c_str(), file_.c_str()) != 0) {
+    if (closed != 0 || calls_->rename(temporary_, file_) != 0) {
         const int error = errno;
         ::unlink(temporary_.c_str());
         fail(error, target_, closed != 0 ? "cannot write" : "cannot replace");
     }
     // The rename is only lasting once the folder that holds it is on disk.
     Descriptor dir(::open(folderOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (dir.get() < 0 || (::fsync(dir.get()) != 0 && errno != EINVAL))
+    if (dir.get() < 0 || (calls_->sync(dir.get()) != 0 && errno != EINVAL))
         fail(errno, target_, "cannot sync the folder of");
 }
 
@@ -299,7 +313,7 @@ std::unique_ptr<FileReader> DirectoryFiles::open(std::string_view name) {
 }
 
 void DirectoryFiles::writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
-    AsideFile file(pathOf(name));
+    AsideFile file(pathOf(name), *calls_);
     file.write(bytes);
     file.commit();
 }

@@ -72,6 +72,21 @@ private:
     std::string reason_;
 };
 
+// The calls by which a written file reaches the disk, each as the system's
+// own: write(2) (pwrite(2) at an offset), fsync(2) and rename(2), failing as
+// they do (-1, with errno set). A writer makes them through the system's by
+// default; a test puts in its own to see in what order they come.
+class DiskCalls {
+public:
+    virtual ~DiskCalls() = default;
+    virtual std::ptrdiff_t write(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset);
+    virtual int sync(int fd);
+    virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to);
+
+    // The system's own calls.
+    static DiskCalls& system();
+};
+
 // A file written aside: the one way the program writes a file.
 //
 // Made, it has checked its target: a regular file or nothing yet, else it
@@ -90,7 +105,7 @@ private:
 // Failures throw FileFailure.
 class AsideFile {
 public:
-    explicit AsideFile(const std::filesystem::path& target);
+    explicit AsideFile(const std::filesystem::path& target, DiskCalls& calls = DiskCalls::system());
     ~AsideFile();
     AsideFile(const AsideFile&) = delete;
     AsideFile& operator=(const AsideFile&) = delete;
@@ -114,6 +129,7 @@ private:
     [[noreturn]] void failAndDiscard(int osError, std::string_view what);
     void writeFully(std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset);
 
+    DiskCalls* calls_;
     std::filesystem::path target_;  // as named, for the messages
     std::filesystem::path file_;
     std::filesystem::path temporary_;
@@ -154,7 +170,8 @@ public:
 // Files of one directory on disk (by default the current one).
 class DirectoryFiles final : public Files {
 public:
-    explicit DirectoryFiles(std::filesystem::path directory = ".") : directory_(std::move(directory)) {}
+    explicit DirectoryFiles(std::filesystem::path directory = ".", DiskCalls& calls = DiskCalls::system())
+        : directory_(std::move(directory)), calls_(&calls) {}
 
     std::unique_ptr<FileReader> open(std::string_view name) override;
     // The safe save, through AsideFile: a full or refusing disk, or a save
@@ -174,6 +191,7 @@ private:
     std::filesystem::path pathOf(std::string_view name) const;
 
     std::filesystem::path directory_;
+    DiskCalls* calls_;
 };
 
 }  // namespace glacius::platform

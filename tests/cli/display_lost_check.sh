@@ -2,12 +2,17 @@
 # The display goes away under a window run (its X server stops): the run
 # ends as on a hangup, with status 129, the recording written and the WAV
 # file complete, and no temporary file left beside them.
-# Exits 77 (skipped) when Xvfb is missing.
+# Exits 77 (skipped) when Xvfb is missing; under CI=true, where CI installs
+# it, that fails instead.
 # Usage: display_lost_check.sh GLACIUS PICTURE_DIR
 set -euo pipefail
 glacius=$1
 pictures=$2
-command -v Xvfb >/dev/null || { echo "skipped: no Xvfb"; exit 77; }
+if ! command -v Xvfb >/dev/null; then
+    [ "${CI:-}" != true ] || { echo "FAILED: no Xvfb (package xvfb), which CI installs (CI=true)"; exit 1; }
+    echo "skipped: no Xvfb"
+    exit 77
+fi
 
 . "$(dirname "$0")/xvfb_session.sh"
 start_xvfb 1280x1024

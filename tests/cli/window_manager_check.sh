@@ -6,14 +6,19 @@
 #    back wholly on the desktop, frame and all;
 #  - the window carries the game's icon (_NET_WM_ICON, 64 x 64);
 #  - F12 names the screenshot's absolute path in the window's title.
-# Exits 77 (skipped) when Xvfb, openbox, xprop or xdotool is missing.
+# Exits 77 (skipped) when Xvfb, openbox, xprop or xdotool is missing; under
+# CI=true, where CI installs them, that fails instead.
 # Usage: window_manager_check.sh GLACIUS PICTURE_DIR
 set -euo pipefail
 # (Pipes into sed, not head: a writer cut off by head would fail the pipe.)
 glacius=$1
 pictures=$2
 for tool in Xvfb openbox xprop xdotool; do
-    command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+    command -v "$tool" >/dev/null && continue
+    [ "${CI:-}" != true ] ||
+        { echo "FAILED: no $tool, which CI installs (CI=true; packages xvfb openbox x11-utils xdotool)"; exit 1; }
+    echo "skipped: no $tool"
+    exit 77
 done
 
 . "$(dirname "$0")/xvfb_session.sh"

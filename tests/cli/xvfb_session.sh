@@ -1,7 +1,7 @@
 # Sourced by the window checks: a work folder, an X server of our own on a
 # free display (DISPLAY set), and a clean-up that stops it and whatever
 # `extra_pids` names. fail() says why and exits 1; an X server that will not
-# start skips the check (77).
+# start skips the check (77), except under CI=true, where it fails.
 work=$(mktemp -d)
 xvfb_pid=
 extra_pids=()
@@ -23,6 +23,10 @@ start_xvfb() {
     Xvfb -displayfd 3 -screen 0 "$1x24" -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
     xvfb_pid=$!
     for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
-    [ -s "$work/display" ] || { echo "skipped: Xvfb did not start: $(tail -n 1 "$work/xvfb.log")"; exit 77; }
+    if [ ! -s "$work/display" ]; then
+        [ "${CI:-}" != true ] || fail "Xvfb did not start, and CI (CI=true) needs it: $(tail -n 1 "$work/xvfb.log")"
+        echo "skipped: Xvfb did not start: $(tail -n 1 "$work/xvfb.log")"
+        exit 77
+    fi
     export DISPLAY=":$(head -n 1 "$work/display")"
 }

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <optional>
 #include <string>
 
 #include "hiscore/high_score_file.h"
@@ -242,29 +243,53 @@ TEST(ErrorTrap, TheInternalErrorScreenEndsWhenNoKeyCanCome) {
 namespace glacius {
 namespace {
 
-// A new best score that cannot be saved: the internal-error screen, and the
-// old record still in the file.
+// A new best score that cannot be saved, on a full disk or into a
+// write-protected glacius.hgh (refused as writing it would be): the
+// internal-error screen until its key, the new entry only in the table in
+// memory, and the file as it was.
 TEST(ErrorTrap, ASaveThatFailsKeepsTheOldRecordAndShowsTheInternalErrorScreen) {
-    // Game over throws away the keys that wait before every read, so its
-    // Space is tapped until it is taken; the name entry ignores the rest.
-    std::string keys;
-    for (int i = 0; i < 10; ++i) keys += "30." + std::to_string(i) + " Space\n";
-    testing::HeadlessRig rig(runFor(keys + "31 x\n31.5 y\n32 z\n40 Up\n", platform::seconds(60)));
-    rig.installPictures();
-    rig.files.writeText(kHighScoreFile, "1519\r\n\"ABC\"\r\n");
-    Game& game = rig.game;
-    ASSERT_EQ(startUp(game), Place::TitleReset);
-    titleReset(game);
-    ASSERT_LT(rig.machine.now(), platform::seconds(30));
-    game.state.soundOn = 0;
-    game.state.score = 2000.0F;
-    // The disk is full: the save fails.
-    const testing::FileSizeLimit full(4);
-
-    EXPECT_EQ(runProgram(game, Place::GameOver), kExitInternalError);
-    EXPECT_EQ(game.state.hiNames[0], "XYZ");  // the table in memory took the new entry
-    EXPECT_EQ(rig.files.readText(kHighScoreFile), "1519\r\n\"ABC\"\r\n");
-    EXPECT_GE(rig.machine.now(), platform::seconds(40));
+    namespace fs = std::filesystem;
+    struct Case {
+        const char* what;
+        fs::perms mode;  // of glacius.hgh
+        bool diskFull;
+    };
+    const Case cases[] = {
+        {"a full disk", fs::perms::owner_read | fs::perms::owner_write, true},
+        {"a write-protected file", fs::perms::owner_read | fs::perms::group_read, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        // Game over throws away the keys that wait before every read, so its
+        // Space is tapped until it is taken; the name entry ignores the rest.
+        std::string keys;
+        for (int i = 0; i < 10; ++i) keys += "30." + std::to_string(i) + " Space\n";
+        testing::HeadlessRig rig(runFor(keys + "31 x\n31.5 y\n32 z\n40 Up\n", platform::seconds(60)));
+        rig.installPictures();
+        rig.files.writeText(kHighScoreFile, "1519\r\n\"ABC\"\r\n");
+        const fs::path file = rig.directory.path() / kHighScoreFile;
+        fs::permissions(file, c.mode);
+        // As a player, whom the protection holds back (root it would not):
+        // in a child process then, so what the run found comes back as its
+        // status, 100 and up for what went wrong before or after it.
+        const int status = testing::asUserNotRoot(rig.directory.path(), [&] {
+            Game& game = rig.game;
+            if (startUp(game) != Place::TitleReset) return 100;
+            titleReset(game);
+            if (rig.machine.now() >= platform::seconds(30)) return 101;  // the keys would be gone
+            game.state.soundOn = 0;
+            game.state.score = 2000.0F;
+            std::optional<testing::FileSizeLimit> full;
+            if (c.diskFull) full.emplace(4);
+            const int exit = runProgram(game, Place::GameOver);
+            if (game.state.hiNames[0] != "XYZ") return 102;             // the table in memory took the new entry
+            if (rig.machine.now() < platform::seconds(40)) return 103;  // the screen waited for its key
+            return exit < 0 ? 104 : exit;  // 104: no error screen, the run went on to its end time
+        });
+        EXPECT_EQ(status, kExitInternalError);
+        EXPECT_EQ(rig.files.readText(kHighScoreFile), "1519\r\n\"ABC\"\r\n");
+        EXPECT_EQ(fs::status(file).permissions(), c.mode);
+    }
 }
 
 }  // namespace
@@ -291,32 +316,6 @@ TEST(ErrorTrap, AHighScoreFileThatIsNoRegularFileShowsTheInternalErrorScreen) {
         EXPECT_EQ(rig.machine.screen().display().mode(), DisplayMode::Text80) << kind;
     }
     ::alarm(0);
-}
-
-// A write-protected glacius.hgh refuses the new record as writing it would:
-// the internal-error screen, and the file as it was.
-TEST(ErrorTrap, AWriteProtectedHighScoreFileStaysAsItIs) {
-    // Game over throws away the keys that wait before every read, so its
-    // Space is tapped until it is taken; the name entry ignores the rest.
-    std::string keys;
-    for (int i = 0; i < 10; ++i) keys += "30." + std::to_string(i) + " Space\n";
-    testing::HeadlessRig rig(runFor(keys + "31 x\n31.5 y\n32 z\n40 Up\n", platform::seconds(60)));
-    rig.installPictures();
-    rig.files.writeText(kHighScoreFile, "1519\r\n\"ABC\"\r\n");
-    const std::filesystem::path file = rig.directory.path() / kHighScoreFile;
-    const auto readOnly = std::filesystem::perms::owner_read | std::filesystem::perms::group_read;
-    std::filesystem::permissions(file, readOnly);
-    const int status = testing::asUserNotRoot(rig.directory.path(), [&] {
-        Game& game = rig.game;
-        if (startUp(game) != Place::TitleReset) return 100;
-        titleReset(game);
-        game.state.soundOn = 0;
-        game.state.score = 2000.0F;
-        return runProgram(game, Place::GameOver);
-    });
-    EXPECT_EQ(status, kExitInternalError);
-    EXPECT_EQ(rig.files.readText(kHighScoreFile), "1519\r\n\"ABC\"\r\n");
-    EXPECT_EQ(std::filesystem::status(file).permissions(), readOnly);
 }
 
 }  // namespace

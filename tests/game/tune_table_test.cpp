@@ -1,10 +1,11 @@
-// Every tune the game plays, as the game writes it, against what the speaker
-// lays on its timeline: a tune of one string (or a few) note for note, with
-// its lengths at its tempo; a note list (played one entry a pass) by its
-// notes, rests and written length over a round, which the loop that plays it
-// must keep within 2 %, with no more than half a millisecond between two
-// legato notes. Each tune is played with the sound switch on and then off:
-// only the intro tune sounds either way.
+// Every tune the game plays against what the speaker lays on its timeline:
+// a tune of one string (or a few) note for note, each note's pitch, length
+// and sounding part worked out by hand (the stories' long strings against
+// what the parser makes of them); a note list (played one entry a pass) by
+// its notes, rests and written length over a round, which the loop that
+// plays it must keep within 2 %, with no more than half a millisecond
+// between two legato notes. Each tune is played with the sound switch on and
+// then off: only the intro tune sounds either way.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -72,90 +73,187 @@ struct TuneRig : MachineRig {
 
 // ---------------------------------------------------------------- one string
 
-struct StringTune {
-    const char* name;
-    std::vector<std::string> strings;  // as the game writes them, played one after the other
-    std::function<void(TuneRig&)> play;
+// A note as it should be heard, worked out by hand from the rules of the
+// music language: a 1/n note at tempo T lasts 240 / (n T) s; octave 0 runs
+// C 66, C# 70.12, D 74.25, D# 78.37, E 82.5, F 88, F# 93.5, G 99, G# 104.5,
+// A 110, A# 116.75, B 123.75 Hz, and each octave up doubles them.
+struct Heard {
+    double hz;  // 0: a rest
+    double ms;  // the whole length
+    platform::Articulation articulation = platform::Articulation::Normal;
 };
 
-// The entries the strings give, from the state the title's Enter leaves.
-std::vector<platform::MmlItem> written(const std::vector<std::string>& strings) {
-    platform::MmlState state;
-    (void)platform::parseMml("mn", state);
-    std::vector<platform::MmlItem> items;
-    for (const std::string& s : strings) {
-        const std::vector<platform::MmlItem> part = platform::parseMml(s, state);
-        items.insert(items.end(), part.begin(), part.end());
+constexpr auto kStaccato = platform::Articulation::Staccato;
+constexpr auto kLegato = platform::Articulation::Legato;
+
+// The part of a note that sounds: MS half, MN seven eighths, ML all of it.
+double soundingShare(platform::Articulation a) {
+    switch (a) {
+        case platform::Articulation::Staccato: return 0.5;
+        case platform::Articulation::Normal: return 0.875;
+        case platform::Articulation::Legato: return 1.0;
     }
-    return items;
+    return 0.0;
 }
 
-std::vector<std::string> repeated(const std::vector<std::string>& strings, int times) {
-    std::vector<std::string> out;
-    for (int i = 0; i < times; ++i) out.insert(out.end(), strings.begin(), strings.end());
+using Notes = std::vector<Heard>;
+
+// `notes` `n` times over.
+Notes times(const Notes& notes, int n) {
+    Notes out;
+    for (int i = 0; i < n; ++i) out.insert(out.end(), notes.begin(), notes.end());
     return out;
 }
 
-TEST(TuneTable, TunesOfAStringPlayNoteForNoteAtTheirTempoAndOnlyWithTheSoundOn) {
-    const std::string lowCoins = "t255l16mlo1d#dd#p4";
-    const std::vector<std::string> story = {
-        "t169l16mso3gabagp16bp16abo4co3bap16o4cp16o3bo4cdco3bo4co3bagp16o4dp20",
-        "t255mll64o3gg#aa#bo4cc#dd#eff#mng16p16p8",
-        "t169l16mso3gabagp16bp16f#gagl16f#p16ap16gp16dp16ep16f#p16g16p16p8",
-        "t255mll64o3gg#aa#bo4cc#dd#eff#mng14",
+// "t255l16mlo1d#dd#p4": 1/16 at T255 is 58.8235 ms, the rest of 1/4 235.2941.
+const Notes kLowCoins = {
+    {156.74, 58.8235, kLegato}, {148.5, 58.8235, kLegato}, {156.74, 58.8235, kLegato}, {0, 235.2941}};
+
+// "t185l16mso2eo1eo2d#o1d#o2eo1ebo0bo1go0go1f#o0f#o1e4o0e4": 1/16 at T185 is
+// 81.0811 ms, 1/4 324.3243; the octave jumps between the notes, and the
+// bare b after o1e is in octave 1.
+const Notes kGameOver = {
+    {330.0, 81.0811, kStaccato},  {165.0, 81.0811, kStaccato},  {313.48, 81.0811, kStaccato},
+    {156.74, 81.0811, kStaccato}, {330.0, 81.0811, kStaccato},  {165.0, 81.0811, kStaccato},
+    {247.5, 81.0811, kStaccato},  {123.75, 81.0811, kStaccato}, {198.0, 81.0811, kStaccato},
+    {99.0, 81.0811, kStaccato},   {187.0, 81.0811, kStaccato},  {93.5, 81.0811, kStaccato},
+    {165.0, 324.3243, kStaccato}, {82.5, 324.3243, kStaccato},
+};
+
+TEST(TuneTable, TunesOfAStringPlayTheNotesTheyWriteAndOnlyWithTheSoundOn) {
+    struct Tune {
+        const char* name;
+        std::vector<Notes> strings;  // the notes of each string played, one string after the other
+        std::function<void(TuneRig&)> play;
     };
-    const StringTune tunes[] = {
-        {"win jingle", {"t255l19o2gbo3dgo2gbo3dgo2gbo3dgo2gbo3dg"}, [](TuneRig& r) { winJingle(r.game); }},
+    const Tune tunes[] = {
+        // "t255l19o2gbo3dgo2gbo3dgo2gbo3dgo2gbo3dg": 1/19 at T255 is 49.5356 ms.
+        {"win jingle",
+         {times({{396.0, 49.5356}, {495.0, 49.5356}, {594.0, 49.5356}, {792.0, 49.5356}}, 4)},
+         [](TuneRig& r) { winJingle(r.game); }},
         {"low-coins warning",
-         {lowCoins},
+         {kLowCoins},
          [](TuneRig& r) {
              r.game.state.coinRowEnd = 92;
              (void)slot::takeThreeCoins(r.game);
          }},
+        {"story banner",
+         {kLowCoins},
+         [](TuneRig& r) {
+             r.game.state.storyCount = 2;
+             storyBonus(r.game);
+         }},
+        // "t35l8o2eg#16b16o3c#11o2g#32o3c#el16f#o2bo3el48o2eg#bo3e8" at T35:
+        // 1/8 857.1429 ms, 1/16 428.5714, 1/11 623.3766, 1/32 214.2857,
+        // 1/48 142.8571; then forty flashes of "t255l64o5c" and "t255l64o5f",
+        // 1/64 at T255, 14.7059 ms.
         {"bar full: the tune and forty flashes",
          [] {
-             std::vector<std::string> s = {"t35l8o2eg#16b16o3c#11o2g#32o3c#el16f#o2bo3el48o2eg#bo3e8"};
-             const std::vector<std::string> flashes = repeated({"t255l64o5c", "t255l64o5f"}, 40);
-             s.insert(s.end(), flashes.begin(), flashes.end());
+             std::vector<Notes> s = {{
+                 {330.0, 857.1429},
+                 {418.0, 428.5714},
+                 {495.0, 428.5714},
+                 {560.96, 623.3766},
+                 {418.0, 214.2857},
+                 {560.96, 857.1429},
+                 {660.0, 857.1429},
+                 {748.0, 428.5714},
+                 {495.0, 428.5714},
+                 {660.0, 428.5714},
+                 {330.0, 142.8571},
+                 {418.0, 142.8571},
+                 {495.0, 142.8571},
+                 {660.0, 857.1429},
+             }};
+             for (int i = 0; i < 40; ++i) s.insert(s.end(), {{{2112.0, 14.7059}}, {{2816.0, 14.7059}}});
              return s;
          }(),
          [](TuneRig& r) {
              r.game.state.bonusBarX = 262;
              barCheck(r.game);
          }},
-        {"jackpot: five cycles", repeated({"t200o4c16f6"}, 5), [](TuneRig& r) { jackpotAnimation(r.game); }},
-        {"whale story", story,
-         [](TuneRig& r) {
-             r.game.state.storyCount = 0;
-             r.stopAfter(4, 60.0);
-             r.run([&] { storyBonus(r.game); });
-         }},
-        {"surprise story", story,
-         [](TuneRig& r) {
-             r.game.state.storyCount = 1;
-             r.stopAfter(4, 60.0);
-             r.run([&] { storyBonus(r.game); });
-         }},
-        {"story banner",
-         {lowCoins},
-         [](TuneRig& r) {
-             r.game.state.storyCount = 2;
-             storyBonus(r.game);
-         }},
+        // "t200o4c16f6" five times: 75 and 200 ms.
+        {"jackpot: five cycles", std::vector<Notes>(5, {{1056.0, 75.0}, {1408.0, 200.0}}),
+         [](TuneRig& r) { jackpotAnimation(r.game); }},
         {"game over",
-         {"t185l16mso2eo1eo2d#o1d#o2eo1ebo0bo1go0go1f#o0f#o1e4o0e4"},
+         {kGameOver},
          [](TuneRig& r) {
              r.stopAfter(1, 60.0);
              r.run([&] { (void)gameOver(r.game); });
          }},
     };
-    for (const StringTune& tune : tunes) {
+    constexpr double kSamplesPerMs = platform::kSampleRate / 1000.0;
+    for (const Tune& tune : tunes) {
         SCOPED_TRACE(tune.name);
-        const std::vector<platform::MmlItem> expected = written(tune.strings);
         for (const int soundOn : {1, 0}) {
             SCOPED_TRACE(soundOn == 1 ? "sound on" : "sound off");
             TuneRig rig(soundOn);
             tune.play(rig);
+            std::vector<SoundEntry> laid;
+            for (const SoundEntry& e : rig.record.entries)
+                if (e.kind != SoundEntry::Kind::Tone) laid.push_back(e);
+            if (soundOn == 0) {
+                EXPECT_TRUE(laid.empty()) << laid.size() << " notes and rests with the sound off";
+                continue;
+            }
+            std::size_t count = 0;
+            for (const Notes& notes : tune.strings) count += notes.size();
+            ASSERT_EQ(laid.size(), count);
+            std::size_t i = 0;
+            for (std::size_t string = 0; string < tune.strings.size(); ++string) {
+                const SoundEntry& first = laid[i];
+                if (string > 0) {
+                    EXPECT_GE(first.start, laid[i - 1].end) << "string " << string + 1 << " overlaps the one before";
+                }
+                double at = 0.0;  // since the string's first note, in samples
+                for (const Heard& want : tune.strings[string]) {
+                    SCOPED_TRACE("string " + std::to_string(string + 1) + ", entry " + std::to_string(i + 1));
+                    const SoundEntry& e = laid[i++];
+                    const double samples = want.ms * kSamplesPerMs;
+                    const double sounding = want.hz == 0.0 ? 0.0 : samples * soundingShare(want.articulation);
+                    EXPECT_EQ(e.kind, want.hz == 0.0 ? SoundEntry::Kind::Rest : SoundEntry::Kind::Note);
+                    EXPECT_NEAR(e.frequency, want.hz, 0.005);
+                    // Whole samples, back to back within a string, of exact
+                    // lengths that do not drift: each boundary at most one
+                    // sample off.
+                    EXPECT_NEAR(static_cast<double>(e.start - first.start), at, 1.0);
+                    EXPECT_NEAR(static_cast<double>(e.end - e.start), samples, 1.0);
+                    EXPECT_NEAR(static_cast<double>(e.soundEnd - e.start), sounding, 1.0);
+                    at += samples;
+                }
+            }
+        }
+    }
+}
+
+// The stories' tunes, four strings, against what the music parser makes of
+// the strings as the game writes them (the parser itself is held to notes
+// worked out by hand above and in the speaker's tests): the game plays them
+// in order, from the state the earlier strings left, and only with the sound
+// on.
+TEST(TuneTable, TheStoriesPlayTheirStringsInOrderAndOnlyWithTheSoundOn) {
+    const std::vector<std::string> story = {
+        "t169l16mso3gabagp16bp16abo4co3bap16o4cp16o3bo4cdco3bo4co3bagp16o4dp20",
+        "t255mll64o3gg#aa#bo4cc#dd#eff#mng16p16p8",
+        "t169l16mso3gabagp16bp16f#gagl16f#p16ap16gp16dp16ep16f#p16g16p16p8",
+        "t255mll64o3gg#aa#bo4cc#dd#eff#mng14",
+    };
+    // The entries the strings give, from the state the title's Enter leaves.
+    platform::MmlState state;
+    (void)platform::parseMml("mn", state);
+    std::vector<platform::MmlItem> expected;
+    for (const std::string& s : story) {
+        const std::vector<platform::MmlItem> part = platform::parseMml(s, state);
+        expected.insert(expected.end(), part.begin(), part.end());
+    }
+    for (const int storyCount : {0, 1}) {
+        SCOPED_TRACE(storyCount == 0 ? "whale story" : "surprise story");
+        for (const int soundOn : {1, 0}) {
+            SCOPED_TRACE(soundOn == 1 ? "sound on" : "sound off");
+            TuneRig rig(soundOn);
+            rig.game.state.storyCount = storyCount;
+            rig.stopAfter(4, 60.0);
+            rig.run([&] { storyBonus(rig.game); });
             std::vector<SoundEntry> laid;
             for (const SoundEntry& e : rig.record.entries)
                 if (e.kind != SoundEntry::Kind::Tone) laid.push_back(e);
@@ -169,7 +267,6 @@ TEST(TuneTable, TunesOfAStringPlayNoteForNoteAtTheirTempoAndOnlyWithTheSoundOn) 
                 const platform::MmlItem& want = expected[i];
                 EXPECT_EQ(laid[i].kind, want.frequency == 0.0 ? SoundEntry::Kind::Rest : SoundEntry::Kind::Note);
                 EXPECT_DOUBLE_EQ(laid[i].frequency, want.frequency);
-                // Whole samples of an exact length: at most one off.
                 EXPECT_NEAR(static_cast<double>(laid[i].end - laid[i].start), want.samples, 1.0);
                 EXPECT_NEAR(static_cast<double>(laid[i].soundEnd - laid[i].start), want.samples * want.soundFraction,
                             1.0);
@@ -240,10 +337,8 @@ TEST(TuneTable, NoteListsKeepTheirWrittenLengthInTheLoopsThatPlayThem) {
              r.run([&] { (void)gameOver(r.game); });
              // The game-over tune is not part of the fanfare.
              if (r.game.state.soundOn == 1) {
-                 platform::MmlState state;
-                 const auto gameOverTune = static_cast<std::ptrdiff_t>(
-                     platform::parseMml("t185l16mso2eo1eo2d#o1d#o2eo1ebo0bo1go0go1f#o0f#o1e4o0e4", state).size());
-                 r.record.entries.erase(r.record.entries.begin(), r.record.entries.begin() + gameOverTune);
+                 r.record.entries.erase(r.record.entries.begin(),
+                                        r.record.entries.begin() + static_cast<std::ptrdiff_t>(kGameOver.size()));
              }
          }},
         titleRound("title tune, on the title", [](Game& g) { (void)titleLoop(g); }),

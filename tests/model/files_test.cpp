@@ -3,8 +3,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
+#include <optional>
+#include <span>
+#include <string>
+#include <vector>
 
 #include "platform/failure.h"
 #include "platform/files.h"
@@ -214,6 +219,95 @@ TEST(Files, ASaveRemovesWhatSavesWhoseProcessIsGoneLeft) {
     DirectoryFiles(dir.path()).writeText("glacius.hgh", kNew);
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir.path() / c.name), !c.removed) << c.name;
     EXPECT_EQ(contentOf(dir.path() / "glacius.hgh"), kNew);
+}
+
+// The system's calls, each noted (with the name of the file it was made on)
+// before it is made; a sync may be made to fail.
+class WatchedDisk final : public DiskCalls {
+public:
+    explicit WatchedDisk(const fs::path& folder) : folder_(fs::canonical(folder)) {}
+
+    std::ptrdiff_t write(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset) override {
+        calls.push_back("write " + nameOf(fd) + (offset ? " at " + std::to_string(*offset) : ""));
+        return DiskCalls::write(fd, bytes, offset);
+    }
+    int sync(int fd) override {
+        calls.push_back("sync " + nameOf(fd));
+        if (failSyncs) {
+            errno = EIO;
+            return -1;
+        }
+        return DiskCalls::sync(fd);
+    }
+    int rename(const fs::path& from, const fs::path& to) override {
+        calls.push_back("rename " + from.filename().string() + " " + to.filename().string());
+        return DiskCalls::rename(from, to);
+    }
+
+    std::vector<std::string> calls;
+    bool failSyncs = false;
+
+private:
+    std::string nameOf(int fd) const {
+        const fs::path path = fs::read_symlink("/proc/self/fd/" + std::to_string(fd));
+        return path == folder_ ? "the folder" : path.filename().string();
+    }
+
+    fs::path folder_;
+};
+
+// A save lasts through a power cut: the new content is on the disk before
+// it takes the file's name, and the new name once the folder is synced after
+// the rename. Until the commit nothing is synced, so a long capture is not
+// slowed by it.
+TEST(Files, ASaveSyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
+    testing::TemporaryDirectory dir;
+    const fs::path file = dir.path() / "glacius.hgh";
+    const std::string temporary = DirectoryFiles::temporaryName(file, 0).filename().string();
+    const std::vector<std::string> committed = {"sync " + temporary, "rename " + temporary + " glacius.hgh",
+                                                "sync the folder"};
+    const auto then = [&committed](std::vector<std::string> calls) {
+        calls.insert(calls.end(), committed.begin(), committed.end());
+        return calls;
+    };
+    for (const bool existed : {false, true}) {
+        SCOPED_TRACE(existed ? "over an old file" : "a new file");
+        if (existed) {
+            std::ofstream(file, std::ios::binary) << kOld;
+        }
+        WatchedDisk disk(dir.path());
+        DirectoryFiles(dir.path(), disk).writeText("glacius.hgh", kNew);
+        EXPECT_EQ(disk.calls, then({"write " + temporary}));
+        EXPECT_EQ(contentOf(file), kNew);
+    }
+
+    // Written as a WAV capture is: streamed, its header filled in at the end.
+    WatchedDisk disk(dir.path());
+    AsideFile aside(file, disk);
+    const std::uint8_t bytes[] = {1, 2, 3, 4, 5, 6, 7, 8};
+    aside.write(bytes);
+    aside.write(bytes);
+    aside.writeAt(4, std::span(bytes, 2));
+    EXPECT_EQ(disk.calls,
+              (std::vector<std::string>{"write " + temporary, "write " + temporary, "write " + temporary + " at 4"}));
+    aside.commit();
+    EXPECT_EQ(disk.calls, then({"write " + temporary, "write " + temporary, "write " + temporary + " at 4"}));
+    EXPECT_EQ(fs::file_size(file), 16U);
+    EXPECT_EQ(entriesIn(dir.path()), 1U);
+}
+
+// A file whose content the disk cannot confirm never replaces the old one.
+TEST(Files, ASaveWhoseSyncFailsLeavesTheOldFile) {
+    testing::TemporaryDirectory dir;
+    WatchedDisk disk(dir.path());
+    DirectoryFiles files(dir.path(), disk);
+    files.writeText("glacius.hgh", kOld);
+    disk.failSyncs = true;
+    const Outcome outcome = outcomeOf([&] { files.writeText("glacius.hgh", kNew); });
+    EXPECT_EQ(outcome.number, errors::kPathFileAccess);
+    EXPECT_NE(outcome.message.find("glacius.hgh"), std::string::npos) << outcome.message;
+    EXPECT_EQ(contentOf(dir.path() / "glacius.hgh"), kOld);
+    EXPECT_EQ(entriesIn(dir.path()), 1U);
 }
 
 TEST(Files, ALinkedFileStaysALinkAndItsTargetGetsTheRecord) {

@@ -5,6 +5,7 @@
 
 #include <cmath>
 #include <limits>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -53,6 +54,16 @@ struct DurationCase {
     Samples silent;
 };
 
+// Shown by its string, not its bytes.
+void PrintTo(const DurationCase& c, std::ostream* out) { *out << '"' << c.mml << '"'; }
+
+// A case is named by its string: "t35l8o2g#32" is t35l8o2gsharp32.
+std::string durationName(const ::testing::TestParamInfo<DurationCase>& info) {
+    std::string name;
+    for (const char* c = info.param.mml; *c != '\0'; ++c) name += *c == '#' ? std::string("sharp") : std::string(1, *c);
+    return name;
+}
+
 class SpeakerDuration : public ::testing::TestWithParam<DurationCase> {};
 
 TEST_P(SpeakerDuration, SoundsAndRestsForTheLengthOfItsNote) {
@@ -77,7 +88,8 @@ INSTANTIATE_TEST_SUITE_P(Table, SpeakerDuration,
                                            DurationCase{"T172MSL16O3C", 2093, 2093},  // capitals: 4186.05
                                            DurationCase{"t35l8o2g#32", 9000, 1286},   // 10285.7 samples, MN
                                            DurationCase{"t200p16", 0, 3600},          // a rest
-                                           DurationCase{"t255l51p64", 0, 706}));
+                                           DurationCase{"t255l51p64", 0, 706}),
+                         durationName);
 
 TEST(Speaker, StateCarriesOverFromOneStringToTheNext) {
     Rig rig;

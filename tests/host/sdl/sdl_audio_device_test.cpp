@@ -18,6 +18,7 @@
 #include <mutex>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -49,6 +50,15 @@ struct DiskCard {
     DiskCard& operator=(const DiskCard&) = delete;
 };
 
+// Where the disk driver does not open, the tests are skipped; but CI
+// (CI=true) has SDL with its disk driver, so there that is a failure.
+bool underCi() {
+    const char* ci = std::getenv("CI");
+    return ci != nullptr && std::string_view(ci) == "true";
+}
+
+constexpr const char* kNoDevice = "SDL's disk audio driver does not open here: ";
+
 TEST(SdlAudioDevice, PlaysTheSpeakersSignal) {
     const DiskCard card("glacius-audio", "0");
     const auto& raw = card.raw;
@@ -56,7 +66,8 @@ TEST(SdlAudioDevice, PlaysTheSpeakersSignal) {
     std::ostringstream report;
     std::unique_ptr<AudioDevice> device = AudioDevice::open({}, report);
     if (!device) {
-        GTEST_SKIP() << "SDL's disk audio driver does not open here: " << report.str();
+        if (underCi()) FAIL() << kNoDevice << report.str() << "(CI=true: CI installs SDL with it)";
+        GTEST_SKIP() << kNoDevice << report.str();
     }
     EXPECT_GT(device->bufferFrames(), 0);
     EXPECT_LE(device->bufferFrames(), AudioDevice::kBufferFrames);
@@ -111,7 +122,8 @@ TEST(SdlAudioDevice, RestsWhileSilentAndWakesForASound) {
     std::ostringstream report;
     std::unique_ptr<AudioDevice> device = AudioDevice::open(gameNow, report);
     if (!device) {
-        GTEST_SKIP() << "SDL's disk audio driver does not open here: " << report.str();
+        if (underCi()) FAIL() << kNoDevice << report.str() << "(CI=true: CI installs SDL with it)";
+        GTEST_SKIP() << kNoDevice << report.str();
     }
     std::mutex mutex;
     std::vector<std::pair<Samples, Samples>> buffers;
