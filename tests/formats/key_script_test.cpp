@@ -98,6 +98,14 @@ TEST(KeyScript, SecondsAreExact) {
     EXPECT_EQ(parseSeconds("."), std::nullopt);
 }
 
+TEST(KeyScript, TimesOfDay) {
+    EXPECT_EQ(parseTimeOfDay("07:00:09"), (TimeOfDay{7, 0, 9}));
+    EXPECT_EQ(parseTimeOfDay("7:0:9"), (TimeOfDay{7, 0, 9}));
+    EXPECT_EQ(parseTimeOfDay("23:59:59"), (TimeOfDay{23, 59, 59}));
+    EXPECT_EQ(parseTimeOfDay("12:34:567"), std::nullopt);
+    EXPECT_EQ(parseTimeOfDay("12:34"), std::nullopt);
+}
+
 TEST(KeyScript, NamesEveryKeyTheMachineCanReceive) {
     const std::pair<const char*, KeyStroke> named[] = {
         {"Home", KeyStroke::extended(scan::kHome)},
