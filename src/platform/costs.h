@@ -50,6 +50,8 @@
 // Pauses are counted in counting steps, whatever the statements cost.
 #pragma once
 
+#include <cstddef>
+
 #include "platform/time.h"
 
 namespace glacius::platform::costs {
@@ -63,9 +65,6 @@ inline constexpr Nanos kCountingStep = milliseconds(5);
 // and its arguments. Every screen, keyboard and sound operation costs it,
 // before what the operation then does (the figures below).
 inline constexpr Nanos kStatement = microseconds(15);
-
-// The fixed cost of any screen, keyboard or sound operation: its statement.
-inline constexpr Nanos kOperation = kStatement;
 
 // INT(n * RND): a draw of the random generator scaled to a whole number, in
 // software floating point.
@@ -96,8 +95,8 @@ inline constexpr Nanos kSetMode = milliseconds(10);
 
 // The bytes of video memory that a w x h rectangle covers in the graphics
 // mode: four pixels a byte, each row rounded up to whole bytes.
-constexpr Nanos videoMemoryBytes(int width, int height) {
-    return static_cast<Nanos>((2 * width + 7) / 8) * static_cast<Nanos>(height);
+constexpr std::size_t videoMemoryBytes(int width, int height) {
+    return static_cast<std::size_t>((2 * width + 7) / 8) * static_cast<std::size_t>(height);
 }
 
 }  // namespace glacius::platform::costs
