@@ -30,7 +30,7 @@ using namespace glacius::platform;
 double timeRun(const std::string& keys, int until, const std::filesystem::path& wavPath) {
     HostOptions options;
     options.startTime = {12, 34, 56};
-    options.keys = platform::parseKeyScript(keys, "bench");
+    options.keys = platform::parseScript(keys, "bench").keys;
     options.until = seconds(until);
     const auto start = std::chrono::steady_clock::now();
     headless::HeadlessHost host(std::move(options));

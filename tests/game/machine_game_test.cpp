@@ -17,7 +17,7 @@ namespace glacius {
 namespace {
 
 using platform::HostOptions;
-using platform::parseKeyScript;
+using platform::parseScript;
 
 constexpr double kScriptStart = 200.0;  // seconds: well after the intro and the title reset
 constexpr double kTurnLength = 12.0;    // room for the longest animation of a win
@@ -64,7 +64,7 @@ std::string gameScript(int turns) {
 TEST(MachineGame, PlaysFromTheFirstCoinUntilTheCoinsRunOut) {
     HostOptions options;
     options.startTime = {21, 7, 43};
-    options.keys = parseKeyScript(gameScript(250), "game");
+    options.keys = parseScript(gameScript(250), "game").keys;
     options.until = platform::seconds(static_cast<long long>(kScriptStart + 250 * kTurnLength));
     testing::HeadlessRig rig(std::move(options));
     rig.installPictures();

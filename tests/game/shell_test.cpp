@@ -17,13 +17,13 @@ namespace {
 using platform::DisplayMode;
 using platform::HostOptions;
 using platform::Nanos;
-using platform::parseKeyScript;
+using platform::parseScript;
 using platform::RunEnded;
 
 HostOptions runFor(std::string keys, Nanos until) {
     HostOptions options;
     options.startTime = {12, 34, 56};
-    options.keys = parseKeyScript(keys, "t");
+    options.keys = parseScript(keys, "t").keys;
     options.until = until;
     return options;
 }
@@ -226,7 +226,7 @@ TEST(ErrorTrap, TheInternalErrorScreenEndsWhenNoKeyCanCome) {
     };
     for (const auto& [keys, until, earliest, latest] : cases) {
         HostOptions options;
-        options.keys = parseKeyScript(keys, "t");
+        options.keys = parseScript(keys, "t").keys;
         options.until = until;
         testing::HeadlessRig rig(std::move(options));
         Game& game = rig.game;  // no pictures: the internal-error screen
