@@ -30,7 +30,7 @@ using namespace glacius::platform;
 double timeRun(const std::string& keys, int until, const std::filesystem::path& wavPath) {
     RunPlan plan;
     plan.startTime = {12, 34, 56};
-    plan.keys = platform::parseKeyScript(keys, "bench");
+    plan.keys = platform::parseScript(keys, "bench").keys;
     plan.until = seconds(until);
     const auto start = std::chrono::steady_clock::now();
     DirectoryFiles files(GLACIUS_PICTURE_DIR);

@@ -1,7 +1,7 @@
-// Feeds arbitrary values to the command line's value readers (the clock,
-// times, screenshot requests, whole numbers) and arbitrary argument lists to
-// the whole parser: each must accept a value it can give back exactly, or
-// fail with CommandLineError and a short message of plain text, never crash.
+// Feeds arbitrary argument lists, one argument a line, to the command line's
+// parser: it must accept values it can give back exactly, or fail with
+// CommandLineError and a short message of plain text, never crash. The seeds
+// give every option that takes a value one to start from.
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -29,23 +29,13 @@ void checkTime(platform::Nanos t) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (size == 0) return 0;
-    const std::string input(reinterpret_cast<const char*>(data) + 1, size - 1);
+    const std::string input(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> arguments;
-    switch (data[0]) {
-        case 'c': arguments = {"--clock", input}; break;
-        case 'u': arguments = {"--until", input}; break;
-        case 's': arguments = {"--screenshot", input}; break;
-        case 'x': arguments = {"--scale", input}; break;
-        case 'v': arguments = {"--volume", input}; break;
-        default: {  // a whole command line, one argument a line
-            std::size_t at = 0;
-            while (at <= input.size() && arguments.size() < 64) {
-                const std::size_t end = std::min(input.find('\n', at), input.size());
-                arguments.push_back(input.substr(at, end - at));
-                at = end + 1;
-            }
-        }
+    std::size_t at = 0;
+    while (at <= input.size() && arguments.size() < 64) {
+        const std::size_t end = std::min(input.find('\n', at), input.size());
+        arguments.push_back(input.substr(at, end - at));
+        at = end + 1;
     }
     try {
         const app::Options o = app::parseCommandLine(arguments);
@@ -54,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   o.clock->seconds >= 0 && o.clock->seconds <= 59);
             char text[16];
             std::snprintf(text, sizeof text, "%02d:%02d:%02d", o.clock->hours, o.clock->minutes, o.clock->seconds);
-            check(app::parseTimeOfDay(text) == o.clock);
+            check(platform::parseTimeOfDay(text) == o.clock);
         }
         if (o.until) checkTime(*o.until);
         for (const app::Screenshot& shot : o.screenshots) {

@@ -1,6 +1,9 @@
 #include "app/command_line.h"
 
+#include <algorithm>
+#include <array>
 #include <cctype>
+#include <variant>
 
 #include "formats/excerpt.h"
 #include "formats/key_script.h"
@@ -9,61 +12,198 @@ namespace glacius::app {
 
 const char* const kVersion = "glacius " GLACIUS_VERSION;
 
-const char* const kUsage =
+namespace {
+
+// What an option does to the Options: a flag sets a member; a file name is
+// kept as it is, if not empty; any other value is read by its own reader,
+// which throws CommandLineError (the option's `name` for its message).
+struct Flag {
+    bool Options::*member;
+    bool value = true;
+};
+struct FileName {
+    std::optional<std::filesystem::path> Options::*member;
+};
+using ValueReader = void (*)(Options& options, std::string_view name, const std::string& value);
+
+// The parts of --help an option is listed in, in their order.
+enum class Section { Run, Window, Information };
+
+struct Option {
+    std::string_view name;
+    std::string_view alias = {};  // another name for it, or none
+    std::string_view value = {};  // what --help and the manual call its value; empty: it takes none
+    std::variant<Flag, FileName, ValueReader> action;
+    Section section = Section::Run;
+    std::string_view help;  // its lines in --help, without the last line end
+};
+
+std::string wanted(std::string_view name, std::string_view what, const std::string& value) {
+    return std::string(name) + " wants " + std::string(what) + ", not " + platform::quotedExcerpt(value);
+}
+
+// Digits only, within [low, high].
+std::optional<int> parseWholeNumber(const std::string& text, int low, int high) {
+    if (text.empty() || text.size() > 4) return std::nullopt;
+    int value = 0;
+    for (const char c : text) {
+        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+        value = value * 10 + (c - '0');
+    }
+    if (value < low || value > high) return std::nullopt;
+    return value;
+}
+
+void readClock(Options& options, std::string_view name, const std::string& value) {
+    options.clock = platform::parseTimeOfDay(value);
+    if (!options.clock) throw CommandLineError(wanted(name, "a time of day HH:MM:SS", value));
+}
+
+void readUntil(Options& options, std::string_view name, const std::string& value) {
+    options.until = platform::parseSeconds(value);
+    if (!options.until) throw CommandLineError(wanted(name, "a time in seconds", value));
+}
+
+void readScreenshot(Options& options, std::string_view name, const std::string& value) {
+    const std::size_t colon = value.find(':');
+    const auto at = colon == std::string::npos ? std::nullopt : platform::parseSeconds(value.substr(0, colon));
+    if (!at || colon + 1 >= value.size()) throw CommandLineError(wanted(name, "SECONDS:FILE.png", value));
+    options.screenshots.push_back(Screenshot{*at, value.substr(colon + 1)});
+}
+
+void readScale(Options& options, std::string_view name, const std::string& value) {
+    const std::optional<int> n = parseWholeNumber(value, 1, 16);
+    if (!n) throw CommandLineError(wanted(name, "a whole number from 1 to 16", value));
+    options.scale = *n;
+}
+
+void readVolume(Options& options, std::string_view name, const std::string& value) {
+    options.volume = parseWholeNumber(value, 0, 100);
+    if (!options.volume) throw CommandLineError(wanted(name, "a whole number from 0 to 100", value));
+}
+
+// Every option, in the order of --help: the parser, --help and the list the
+// tests hold the manual page to are all made from it.
+constexpr Option kOptions[] = {
+    {.name = "--headless",
+     .action = Flag{&Options::headless},
+     .help = "no window and no sound; time is virtual and runs as\n"
+             "fast as the computer can; the run lasts until the\n"
+             "program ends, until --until, or without --until\n"
+             "ten virtual minutes after the last scripted key or\n"
+             "screenshot; on the internal-error screen with no\n"
+             "key left to come it ends at once"},
+    {.name = "--clock",
+     .value = "HH:MM:SS",
+     .action = &readClock,
+     .help = "the time of day the game reads at start-up (default:\n"
+             "the real time); its minutes and seconds seed the\n"
+             "random numbers, so a clock gives a repeatable game"},
+    {.name = "--keys",
+     .value = "FILE",
+     .action = FileName{&Options::keys},
+     .help = "press keys from a key script: one event a line,\n"
+             "'SECONDS KEY', seconds since start (decimals\n"
+             "allowed); KEY is Enter, Esc, Space, Backspace, Tab,\n"
+             "Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
+             "Insert, Delete, F1..F12, Shift+KEY or one printable\n"
+             "character (case counts: A is Shift+a); '#' starts a\n"
+             "comment; a line 'clock HH:MM:SS' before the keys\n"
+             "sets the clock (--clock wins); a regular file of\n"
+             "at most 16 MiB and 1000000 lines"},
+    {.name = "--until",
+     .value = "SECONDS",
+     .action = &readUntil,
+     .help = "end the run at that time, with exit status 0 (or 1\n"
+             "or 3 when an error was shown or reported before)"},
+    {.name = "--screenshot",
+     .value = "SECONDS:FILE.png",
+     .action = &readScreenshot,
+     .help = "save what the display shows at that time as a PNG,\n"
+             "one pixel per pixel (may be given several times)"},
+    {.name = "--audio-out",
+     .value = "FILE.wav",
+     .action = FileName{&Options::audioOut},
+     .help = "also write everything the speaker plays during the\n"
+             "run to a WAV file (48 kHz, 16-bit, mono), with or\n"
+             "without --headless; the file appears complete when\n"
+             "the run ends, or not at all; it holds at most\n"
+             "12 h 25 min, and a longer run keeps that much and\n"
+             "exits with status 2"},
+    {.name = "--record",
+     .value = "FILE",
+     .action = FileName{&Options::record},
+     .help = "when the run ends, however it ends, write every key\n"
+             "the game received, with the clock and the starting\n"
+             "glacius.hgh, to FILE: a recording (a key script)"},
+    {.name = "--replay",
+     .value = "FILE",
+     .action = FileName{&Options::replay},
+     .help = "play a recording again, exactly, as fast as the\n"
+             "computer can, on a copy of its glacius.hgh in a\n"
+             "temporary folder; prints the final score, the best\n"
+             "score and the time"},
+    {.name = "--window",
+     .action = Flag{&Options::window},
+     .help = "with --replay: watch it in the window, in real time"},
+    {.name = "--keep-files",
+     .value = "DIR",
+     .action = FileName{&Options::keepFiles},
+     .help = "with --replay: run it in DIR (not the game's own\n"
+             "folder) and leave its final files there"},
+
+    {.name = "--fullscreen",
+     .action = Flag{&Options::fullscreen},
+     .section = Section::Window,
+     .help = "start on the whole desktop (Alt+Enter switches)"},
+    {.name = "--scale",
+     .value = "N",
+     .action = &readScale,
+     .section = Section::Window,
+     .help = "a window of N x 320 by N x 240 pixels, N from 1 to\n"
+             "16 (default: 4, or less to fit the desktop)"},
+    {.name = "--pixel-perfect",
+     .action = Flag{&Options::pixelPerfect},
+     .section = Section::Window,
+     .help = "enlarge by whole numbers only, each pixel a block of\n"
+             "equal size, the blocks as near to the monitor's\n"
+             "shape as they can be (default: sharp, exact 4:3)"},
+    {.name = "--no-aspect",
+     .action = Flag{&Options::aspectCorrection, false},
+     .section = Section::Window,
+     .help = "square pixels (a 16:10 picture) instead of the\n"
+             "CGA monitor's 4:3"},
+    {.name = "--volume",
+     .value = "0..100",
+     .action = &readVolume,
+     .section = Section::Window,
+     .help = "the loudness of the sound"},
+
+    {.name = "--where",
+     .action = Flag{&Options::where},
+     .section = Section::Information,
+     .help = "show the folders of the game's files and exit"},
+    {.name = "--help",
+     .alias = "-h",
+     .action = Flag{&Options::help},
+     .section = Section::Information,
+     .help = "show this help and exit"},
+    {.name = "--version",
+     .action = Flag{&Options::version},
+     .section = Section::Information,
+     .help = "show the version and exit"},
+};
+
+// The text of --help around the options.
+constexpr std::string_view kUsageStart =
     "Usage: glacius [OPTION]...\n"
     "GLACIUS, a polar slot machine. With no options it plays in a window.\n"
     "\n"
-    "Options:\n"
-    "  --headless             no window and no sound; time is virtual and runs as\n"
-    "                         fast as the computer can; the run lasts until the\n"
-    "                         program ends, until --until, or without --until\n"
-    "                         ten virtual minutes after the last scripted key or\n"
-    "                         screenshot; on the internal-error screen with no\n"
-    "                         key left to come it ends at once\n"
-    "  --clock HH:MM:SS       the time of day the game reads at start-up (default:\n"
-    "                         the real time); its minutes and seconds seed the\n"
-    "                         random numbers, so a clock gives a repeatable game\n"
-    "  --keys FILE            press keys from a key script: one event a line,\n"
-    "                         'SECONDS KEY', seconds since start (decimals\n"
-    "                         allowed); KEY is Enter, Esc, Space, Backspace, Tab,\n"
-    "                         Up, Down, Left, Right, Home, End, PageUp, PageDown,\n"
-    "                         Insert, Delete, F1..F12, Shift+KEY or one printable\n"
-    "                         character (case counts: A is Shift+a); '#' starts a\n"
-    "                         comment; a line 'clock HH:MM:SS' before the keys\n"
-    "                         sets the clock (--clock wins); a regular file of\n"
-    "                         at most 16 MiB and 1000000 lines\n"
-    "  --until SECONDS        end the run at that time, with exit status 0 (or 1\n"
-    "                         or 3 when an error was shown or reported before)\n"
-    "  --screenshot SECONDS:FILE.png\n"
-    "                         save what the display shows at that time as a PNG,\n"
-    "                         one pixel per pixel (may be given several times)\n"
-    "  --audio-out FILE.wav   also write everything the speaker plays during the\n"
-    "                         run to a WAV file (48 kHz, 16-bit, mono), with or\n"
-    "                         without --headless; the file appears complete when\n"
-    "                         the run ends, or not at all; it holds at most\n"
-    "                         12 h 25 min, and a longer run keeps that much and\n"
-    "                         exits with status 2\n"
-    "  --record FILE          when the run ends, however it ends, write every key\n"
-    "                         the game received, with the clock and the starting\n"
-    "                         glacius.hgh, to FILE: a recording (a key script)\n"
-    "  --replay FILE          play a recording again, exactly, as fast as the\n"
-    "                         computer can, on a copy of its glacius.hgh in a\n"
-    "                         temporary folder; prints the final score, the best\n"
-    "                         score and the time\n"
-    "  --window               with --replay: watch it in the window, in real time\n"
-    "  --keep-files DIR       with --replay: run it in DIR (not the game's own\n"
-    "                         folder) and leave its final files there\n"
+    "Options:\n";
+constexpr std::string_view kWindowStart =
     "\n"
-    "In the window:\n"
-    "  --fullscreen           start on the whole desktop (Alt+Enter switches)\n"
-    "  --scale N              a window of N x 320 by N x 240 pixels, N from 1 to\n"
-    "                         16 (default: 4, or less to fit the desktop)\n"
-    "  --pixel-perfect        enlarge by whole numbers only, each pixel a block of\n"
-    "                         equal size, the blocks as near to the monitor's\n"
-    "                         shape as they can be (default: sharp, exact 4:3)\n"
-    "  --no-aspect            square pixels (a 16:10 picture) instead of the\n"
-    "                         CGA monitor's 4:3\n"
-    "  --volume 0..100        the loudness of the sound\n"
+    "In the window:\n";
+constexpr std::string_view kWindowEnd =
     "  Keys: Alt+Enter switches full screen; F12 saves a screenshot\n"
     "  glacius-YYYYMMDD-HHMMSS.png in $XDG_PICTURES_DIR/glacius\n"
     "  (~/Pictures/glacius), named in the title; closing the\n"
@@ -71,10 +211,8 @@ const char* const kUsage =
     "  --screenshot count the game's own clock, which keeps to real time\n"
     "  (time lost to a stalled window is let go), so a script plays the\n"
     "  same as headless.\n"
-    "\n"
-    "  --where                show the folders of the game's files and exit\n"
-    "  --help, -h             show this help and exit\n"
-    "  --version              show the version and exit\n"
+    "\n";
+constexpr std::string_view kUsageEnd =
     "\n"
     "Files: started in a folder that holds the six pictures (*.pix), glacius\n"
     "keeps the best score, glacius.hgh, there too. Anywhere else it keeps it in\n"
@@ -93,48 +231,144 @@ const char* const kUsage =
     "     recording that could not be written or taken\n"
     "  3  an error report after the error trap was already used\n";
 
-std::optional<platform::TimeOfDay> parseTimeOfDay(const std::string& text) { return platform::parseTimeOfDay(text); }
+// An option's help starts in this column, on the line of its names if they
+// leave two blanks before it, else on the next.
+constexpr std::size_t kHelpColumn = 25;
+constexpr std::size_t kHelpWidth = 79;
 
-namespace {
-
-constexpr OptionName kOptionNames[] = {
-    {"--headless", ""},
-    {"--clock", "HH:MM:SS"},
-    {"--keys", "FILE"},
-    {"--until", "SECONDS"},
-    {"--screenshot", "SECONDS:FILE.png"},
-    {"--audio-out", "FILE.wav"},
-    {"--record", "FILE"},
-    {"--replay", "FILE"},
-    {"--window", ""},
-    {"--keep-files", "DIR"},
-    {"--fullscreen", ""},
-    {"--scale", "N"},
-    {"--pixel-perfect", ""},
-    {"--no-aspect", ""},
-    {"--volume", "0..100"},
-    {"--where", ""},
-    {"--help", ""},
-    {"-h", ""},
-    {"--version", ""},
-};
-
-bool isOption(std::string_view name) {
-    for (const OptionName& option : kOptionNames)
-        if (option.name == name) return true;
-    return false;
+// "  --clock HH:MM:SS", "  --help, -h".
+template <typename Text>
+constexpr void writeNames(Text& text, const Option& option) {
+    text.append("  ");
+    text.append(option.name);
+    if (!option.alias.empty()) {
+        text.append(", ");
+        text.append(option.alias);
+    }
+    if (!option.value.empty()) {
+        text.append(" ");
+        text.append(option.value);
+    }
 }
 
-// Digits only, within [low, high].
-std::optional<int> parseWholeNumber(const std::string& text, int low, int high) {
-    if (text.empty() || text.size() > 4) return std::nullopt;
-    int value = 0;
-    for (const char c : text) {
-        if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-        value = value * 10 + (c - '0');
+template <typename Text>
+constexpr void writeOptions(Text& text, Section section) {
+    for (const Option& option : kOptions) {
+        if (option.section != section) continue;
+        writeNames(text, option);
+        if (text.column() + 2 > kHelpColumn) text.append("\n");
+        std::string_view help = option.help;
+        for (;;) {
+            while (text.column() < kHelpColumn) text.append(" ");
+            const std::size_t end = help.find('\n');
+            text.append(help.substr(0, end));
+            text.append("\n");
+            if (end == std::string_view::npos) break;
+            help.remove_prefix(end + 1);
+        }
     }
-    if (value < low || value > high) return std::nullopt;
-    return value;
+}
+
+template <typename Text>
+constexpr void writeUsage(Text& text) {
+    text.append(kUsageStart);
+    writeOptions(text, Section::Run);
+    text.append(kWindowStart);
+    writeOptions(text, Section::Window);
+    text.append(kWindowEnd);
+    writeOptions(text, Section::Information);
+    text.append(kUsageEnd);
+}
+
+// Counts what writeUsage writes, and the widest line.
+class TextMeasure {
+public:
+    constexpr void append(std::string_view s) {
+        for (const char c : s) {
+            ++size_;
+            column_ = c == '\n' ? 0 : column_ + 1;
+            widest_ = std::max(widest_, column_);
+        }
+    }
+    constexpr std::size_t column() const { return column_; }
+    constexpr std::size_t size() const { return size_; }
+    constexpr std::size_t widest() const { return widest_; }
+
+private:
+    std::size_t size_ = 0;
+    std::size_t column_ = 0;
+    std::size_t widest_ = 0;
+};
+
+// Holds it, with a terminating NUL.
+template <std::size_t N>
+class FixedText {
+public:
+    constexpr void append(std::string_view s) {
+        for (const char c : s) {
+            chars_[size_++] = c;
+            column_ = c == '\n' ? 0 : column_ + 1;
+        }
+    }
+    constexpr std::size_t column() const { return column_; }
+    constexpr const char* data() const { return chars_.data(); }
+
+private:
+    std::array<char, N + 1> chars_{};
+    std::size_t size_ = 0;
+    std::size_t column_ = 0;
+};
+
+constexpr TextMeasure kUsageMeasure = [] {
+    TextMeasure measure;
+    writeUsage(measure);
+    return measure;
+}();
+static_assert(kUsageMeasure.widest() <= kHelpWidth, "a line of --help is wider than a terminal of 80 columns");
+
+constexpr FixedText<kUsageMeasure.size()> kUsageText = [] {
+    FixedText<kUsageMeasure.size()> text;
+    writeUsage(text);
+    return text;
+}();
+
+constexpr std::size_t kNameCount = [] {
+    std::size_t count = 0;
+    for (const Option& option : kOptions) count += option.alias.empty() ? 1 : 2;
+    return count;
+}();
+
+constexpr std::array<OptionName, kNameCount> kOptionNames = [] {
+    std::array<OptionName, kNameCount> names{};
+    std::size_t i = 0;
+    for (const Option& option : kOptions) {
+        names[i++] = OptionName{option.name, option.value};
+        if (!option.alias.empty()) names[i++] = OptionName{option.alias, option.value};
+    }
+    return names;
+}();
+
+// The table agrees with itself: an option has a value name exactly when it
+// takes a value, no name is given twice, and the options of a part of --help
+// stand together, so that the table's order is the order of --help.
+constexpr bool consistent() {
+    for (std::size_t i = 0; i < std::size(kOptions); ++i) {
+        const Option& option = kOptions[i];
+        if (option.name.empty() || option.help.empty()) return false;
+        if (option.value.empty() != std::holds_alternative<Flag>(option.action)) return false;
+        if (i > 0 && option.section < kOptions[i - 1].section) return false;
+    }
+    for (std::size_t i = 0; i < kOptionNames.size(); ++i)
+        for (std::size_t j = i + 1; j < kOptionNames.size(); ++j)
+            if (kOptionNames[i].name == kOptionNames[j].name) return false;
+    return true;
+}
+static_assert(consistent());
+
+const Option* findOption(std::string_view name) {
+    for (const Option& option : kOptions)
+        if (option.name == name || (!option.alias.empty() && option.alias == name)) return &option;
+    return nullptr;
 }
 
 // A replay takes its keys, its clock and its files from the recording.
@@ -154,6 +388,8 @@ void checkReplayOptions(const Options& options) {
 
 std::span<const OptionName> optionNames() { return kOptionNames; }
 
+const char* const kUsage = kUsageText.data();
+
 Options parseCommandLine(const std::vector<std::string>& arguments) {
     Options options;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
@@ -165,84 +401,22 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
             name = argument.substr(0, equals);
             value = argument.substr(equals + 1);
         }
-        if (!isOption(name)) throw CommandLineError("unknown option " + platform::quotedExcerpt(argument));
-        const auto takeValue = [&]() -> std::string {
-            if (value) return *value;
-            if (i + 1 >= arguments.size()) throw CommandLineError("option " + name + " needs a value");
-            return arguments[++i];
-        };
-        const auto noValue = [&] {
+        const Option* option = findOption(name);
+        if (!option) throw CommandLineError("unknown option " + platform::quotedExcerpt(argument));
+        if (const auto* flag = std::get_if<Flag>(&option->action)) {
             if (value) throw CommandLineError("option " + name + " takes no value");
-        };
-
-        if (name == "--help" || name == "-h") {
-            noValue();
-            options.help = true;
-        } else if (name == "--version") {
-            noValue();
-            options.version = true;
-        } else if (name == "--where") {
-            noValue();
-            options.where = true;
-        } else if (name == "--headless") {
-            noValue();
-            options.headless = true;
-        } else if (name == "--clock") {
-            const std::string text = takeValue();
-            options.clock = parseTimeOfDay(text);
-            if (!options.clock)
-                throw CommandLineError("--clock wants a time of day HH:MM:SS, not " + platform::quotedExcerpt(text));
-        } else if (name == "--keys") {
-            const std::string text = takeValue();
-            if (text.empty()) throw CommandLineError("--keys wants a file name");
-            options.keys = text;
-        } else if (name == "--until") {
-            const std::string text = takeValue();
-            options.until = platform::parseSeconds(text);
-            if (!options.until)
-                throw CommandLineError("--until wants a time in seconds, not " + platform::quotedExcerpt(text));
-        } else if (name == "--screenshot") {
-            const std::string text = takeValue();
-            const std::size_t colon = text.find(':');
-            const auto at = colon == std::string::npos ? std::nullopt : platform::parseSeconds(text.substr(0, colon));
-            if (!at || colon + 1 >= text.size())
-                throw CommandLineError("--screenshot wants SECONDS:FILE.png, not " + platform::quotedExcerpt(text));
-            options.screenshots.push_back(Screenshot{*at, text.substr(colon + 1)});
-        } else if (name == "--audio-out") {
-            const std::string text = takeValue();
-            if (text.empty()) throw CommandLineError("--audio-out wants a file name");
-            options.audioOut = text;
-        } else if (name == "--fullscreen") {
-            noValue();
-            options.fullscreen = true;
-        } else if (name == "--pixel-perfect") {
-            noValue();
-            options.pixelPerfect = true;
-        } else if (name == "--no-aspect") {
-            noValue();
-            options.aspectCorrection = false;
-        } else if (name == "--scale") {
-            const std::string text = takeValue();
-            const std::optional<int> n = parseWholeNumber(text, 1, 16);
-            if (!n)
-                throw CommandLineError("--scale wants a whole number from 1 to 16, not " +
-                                       platform::quotedExcerpt(text));
-            options.scale = *n;
-        } else if (name == "--volume") {
-            const std::string text = takeValue();
-            options.volume = parseWholeNumber(text, 0, 100);
-            if (!options.volume)
-                throw CommandLineError("--volume wants a whole number from 0 to 100, not " +
-                                       platform::quotedExcerpt(text));
-        } else if (name == "--record" || name == "--replay" || name == "--keep-files") {
-            const std::string text = takeValue();
-            if (text.empty()) throw CommandLineError(name + " wants a file name");
-            (name == "--record" ? options.record : name == "--replay" ? options.replay : options.keepFiles) = text;
-        } else if (name == "--window") {
-            noValue();
-            options.window = true;
+            options.*flag->member = flag->value;
+            continue;
+        }
+        if (!value) {
+            if (i + 1 >= arguments.size()) throw CommandLineError("option " + name + " needs a value");
+            value = arguments[++i];
+        }
+        if (const auto* file = std::get_if<FileName>(&option->action)) {
+            if (value->empty()) throw CommandLineError(name + " wants a file name");
+            options.*file->member = *value;
         } else {
-            throw std::logic_error("the option " + name + " is in the table but never read");
+            std::get<ValueReader>(option->action)(options, option->name, *value);
         }
     }
     checkReplayOptions(options);

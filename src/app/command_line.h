@@ -49,21 +49,21 @@ public:
 // Whether the run has no window: --headless, or a replay without --window.
 inline bool runsHeadless(const Options& options) { return options.headless || (options.replay && !options.window); }
 
-// An option the command line takes: its name, and what its value is called
-// in the help and the manual (empty: the option takes none).
+// A name an option of the command line goes by, and what its value is
+// called in the help and the manual (empty: the option takes none).
 struct OptionName {
     std::string_view name;
     std::string_view value;
 };
 
-// Every option, in the order of --help. The parser knows no other, and the
-// tests hold --help and the manual page to this list.
+// Every name of every option, in the order of --help. They come from the one
+// table the parser and --help are made from; the tests hold the manual page
+// to them.
 std::span<const OptionName> optionNames();
 
 Options parseCommandLine(const std::vector<std::string>& arguments);
 
-std::optional<platform::TimeOfDay> parseTimeOfDay(const std::string& text);
-
+// The text of --help.
 extern const char* const kUsage;
 extern const char* const kVersion;
 

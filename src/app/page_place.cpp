@@ -10,8 +10,7 @@ std::unique_ptr<platform::Files> PagePlace::replayWork(const Options&, std::ostr
     return std::make_unique<platform::web::WebFiles>(replayStorage_, pageFiles_);
 }
 
-platform::ScreenshotSchedule::Writer PagePlace::screenshotWriter(const std::vector<Screenshot>&,
-                                                                 std::ostream& errors) {
+platform::ScreenshotSchedule::Writer PagePlace::screenshotWriter(const std::vector<Screenshot>&, std::ostream& errors) {
     errors << "glacius: the page takes no --screenshot: its toolbar saves the picture\n";
     return {};
 }

@@ -387,10 +387,6 @@ KeyScript parseScript(std::string_view text, std::string_view source) {
     return script;
 }
 
-std::vector<ScriptedKey> parseKeyScript(std::string_view text, std::string_view source) {
-    return parseScript(text, source).keys;
-}
-
 std::string formatRecording(const RecordingHeader& header, const std::vector<ScriptedKey>& keys) {
     std::string out = "# A glacius recording: replay it with  glacius --replay FILE\n";
     out += "recording 1\n";

@@ -122,9 +122,6 @@ std::string keyName(KeyStroke stroke);
 // with the message "SOURCE:LINE: what is wrong".
 KeyScript parseScript(std::string_view text, std::string_view source);
 
-// Just the keys of a script.
-std::vector<ScriptedKey> parseKeyScript(std::string_view text, std::string_view source);
-
 // The text of a recording, which parseScript reads back as it: the header,
 // one line for every key in order (their lines are not kept), the end.
 std::string formatRecording(const RecordingHeader& header, const std::vector<ScriptedKey>& keys);

@@ -21,7 +21,9 @@
 //    code and colour written to video memory) and 16 drawn bytes' worth,
 //    400 us, in the graphics mode, where the BIOS draws its 8x8 cell.
 //
-// What the figures give:
+// What the figures give, as the game's tests measure it (the tune table, the
+// tap sweep, the reel spins, the lamp flicker, the sprite bank); the
+// static_asserts at the end of this file keep the figures above:
 //  - a loop that plays one entry of a note list a pass (the intro, the
 //    fanfare, the title, credits and quit dialog, the closing scroller, the
 //    final animation) spends 15 to 45 us between two notes, and the closing
@@ -33,10 +35,11 @@
 //    of its pass and reads one at the bottom, so a single press is lost only
 //    when it comes between the read and the next pass's discard: 15 us, the
 //    discard's own key read, against a pass of 0.53 ms (the gamble and hold
-//    phases: two key reads and the lamp flicker's random draw) to 7.7 ms (the
-//    lever phases, which also draw their panel and the knob). A press is
-//    taken at least 97 % of the time in every phase, and the title, which
-//    throws keys away only on entry, takes every one;
+//    phases: two key reads and the lamp flicker's random draw), 5.9 ms (the
+//    start phase, which also draws its panel) or 7.7 ms (the lever phases,
+//    which also draw their panel and the knob). A press is taken at least
+//    97 % of the time in every phase, and the title, which throws keys away
+//    only on entry, takes every one;
 //  - a reel frame (two 19x19 tiles of 95 bytes each and its tick request)
 //    takes 4.8 ms, under the 5.15 ms of its tick, also with the gamble's
 //    random draw spread over its three frames: the ticks of a spin follow
@@ -45,10 +48,12 @@
 //    second, so the intro comes up as soon as it always did;
 //  - a lamp blinks when the flicker's roll comes up (two numbers in a
 //    hundred), so it blinks at the pace of the passes: about twice a second
-//    in the start and lever phases, several times a second in the gamble and
-//    hold phases, whose passes draw nothing.
+//    in the lever phases, two and a half times in the start phase, eight
+//    times in the gamble and hold phases, whose passes draw nothing.
 // Pauses are counted in counting steps, whatever the statements cost.
 #pragma once
+
+#include <cstddef>
 
 #include "platform/time.h"
 
@@ -63,9 +68,6 @@ inline constexpr Nanos kCountingStep = milliseconds(5);
 // and its arguments. Every screen, keyboard and sound operation costs it,
 // before what the operation then does (the figures below).
 inline constexpr Nanos kStatement = microseconds(15);
-
-// The fixed cost of any screen, keyboard or sound operation: its statement.
-inline constexpr Nanos kOperation = kStatement;
 
 // INT(n * RND): a draw of the random generator scaled to a whole number, in
 // software floating point.
@@ -96,8 +98,18 @@ inline constexpr Nanos kSetMode = milliseconds(10);
 
 // The bytes of video memory that a w x h rectangle covers in the graphics
 // mode: four pixels a byte, each row rounded up to whole bytes.
-constexpr Nanos videoMemoryBytes(int width, int height) {
-    return static_cast<Nanos>((2 * width + 7) / 8) * static_cast<Nanos>(height);
+constexpr std::size_t videoMemoryBytes(int width, int height) {
+    return static_cast<std::size_t>((2 * width + 7) / 8) * static_cast<std::size_t>(height);
 }
+
+// The figures the notes above give, which a change to a cost must carry
+// over to them.
+static_assert(kStatement == microseconds(15));
+static_assert(kRandomWhole == microseconds(500));
+static_assert(kPerDrawnByte == microseconds(25) && kPerCopiedByte == microseconds(8));
+static_assert(kPerTextCharacter == microseconds(20) && kPerGraphicsCharacter == microseconds(400));
+static_assert(10 * kCountingStep == milliseconds(50) && 200 * kCountingStep == seconds(1));
+static_assert(20 * kCountingStep == milliseconds(100));
+static_assert(videoMemoryBytes(19, 19) == 95);
 
 }  // namespace glacius::platform::costs

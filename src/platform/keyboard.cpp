@@ -37,7 +37,7 @@ std::string Keyboard::takeKey() {
 }
 
 std::string Keyboard::readKey() {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     std::string key = takeKey();
     gate_.endOperation();
     return key;
@@ -49,7 +49,7 @@ void Keyboard::discardKeys() {
 }
 
 void Keyboard::emptyBuffer() {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     buffer_.clear();
     gate_.endOperation();
 }

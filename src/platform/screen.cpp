@@ -10,12 +10,9 @@ namespace {
 
 // A cut or a box fill: each byte of the rectangle is read or written once.
 Nanos areaCost(int x1, int y1, int x2, int y2) {
-    const auto w = static_cast<Nanos>(
-        std::max(0, std::min(std::max(x1, x2), Display::kWidth - 1) - std::max(std::min(x1, x2), 0) + 1));
-    const auto h = static_cast<Nanos>(
-        std::max(0, std::min(std::max(y1, y2), Display::kHeight - 1) - std::max(std::min(y1, y2), 0) + 1));
-    return costs::kOperation +
-           costs::videoMemoryBytes(static_cast<int>(w), static_cast<int>(h)) * costs::kPerCopiedByte;
+    const int w = std::max(0, std::min(std::max(x1, x2), Display::kWidth - 1) - std::max(std::min(x1, x2), 0) + 1);
+    const int h = std::max(0, std::min(std::max(y1, y2), Display::kHeight - 1) - std::max(std::min(y1, y2), 0) + 1);
+    return costs::kStatement + static_cast<Nanos>(costs::videoMemoryBytes(w, h)) * costs::kPerCopiedByte;
 }
 
 }  // namespace
@@ -33,13 +30,13 @@ void Screen::setTextMode(int columns) {
 }
 
 void Screen::writeModeControl(std::uint8_t value) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     display_.writeModeControl(value);
     gate_.endOperation();
 }
 
 void Screen::selectPalette(int palette) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     display_.selectPalette(palette);
     gate_.endOperation();
 }
@@ -51,7 +48,7 @@ void Screen::clear() {
 }
 
 void Screen::setPixel(int x, int y, int colour) {
-    gate_.beginOperation(costs::kOperation + costs::kPerDrawnByte);
+    gate_.beginOperation(costs::kStatement + costs::kPerDrawnByte);
     display_.setPixel(x, y, colour);
     gate_.endOperation();
 }
@@ -70,45 +67,45 @@ Sprite Screen::cut(int x1, int y1, int x2, int y2) {
 }
 
 void Screen::draw(const Sprite& sprite, int x, int y, DrawAction action) {
-    gate_.beginOperation(costs::kOperation +
-                         costs::videoMemoryBytes(sprite.width, sprite.height) * costs::kPerDrawnByte);
+    gate_.beginOperation(costs::kStatement + static_cast<Nanos>(costs::videoMemoryBytes(sprite.width, sprite.height)) *
+                                                 costs::kPerDrawnByte);
     display_.draw(sprite, x, y, action);
     gate_.endOperation();
 }
 
 void Screen::writeVideoMemory(std::span<const std::uint8_t> bytes) {
     const auto n = static_cast<Nanos>(std::min(bytes.size(), Display::kVideoMemorySize));
-    gate_.beginOperation(costs::kOperation + n * costs::kPerPictureByte);
+    gate_.beginOperation(costs::kStatement + n * costs::kPerPictureByte);
     display_.writeVideoMemory(bytes);
     gate_.endOperation();
 }
 
 void Screen::locate(int row, int column) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     display_.locate(row, column);
     gate_.endOperation();
 }
 
 void Screen::locateColumn(int column) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     display_.locateColumn(column);
     gate_.endOperation();
 }
 
 void Screen::locateRow(int row) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     display_.locateRow(row);
     gate_.endOperation();
 }
 
 void Screen::setTextColour(int foreground, std::optional<int> background, std::optional<int> border) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     display_.setTextColour(foreground, background, border);
     gate_.endOperation();
 }
 
 void Screen::setCursorVisible(bool visible) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     display_.setCursorVisible(visible);
     gate_.endOperation();
 }
@@ -118,7 +115,7 @@ void Screen::print(std::string_view text, bool lineEnd) {
     // its code and colour.
     const Nanos perCharacter =
         display_.mode() == DisplayMode::Graphics ? costs::kPerGraphicsCharacter : costs::kPerTextCharacter;
-    gate_.beginOperation(costs::kOperation + static_cast<Nanos>(text.size()) * perCharacter);
+    gate_.beginOperation(costs::kStatement + static_cast<Nanos>(text.size()) * perCharacter);
     display_.print(text, lineEnd);
     gate_.endOperation();
 }

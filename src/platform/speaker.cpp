@@ -141,7 +141,7 @@ void Speaker::addSink(SpeakerSink& sink) { sinks_.push_back(&sink); }
 void Speaker::removeSink(SpeakerSink& sink) { std::erase(sinks_, &sink); }
 
 void Speaker::play(std::string_view mml) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     MmlState next = state_;
     const std::vector<MmlItem> items = parseMml(mml, next);
     state_ = next;
@@ -157,7 +157,7 @@ void Speaker::play(std::string_view mml) {
 }
 
 void Speaker::tone(double frequency, double ticks) {
-    gate_.beginOperation(costs::kOperation);
+    gate_.beginOperation(costs::kStatement);
     queueTone(frequency, ticks);
     gate_.endOperation();
 }

@@ -28,6 +28,16 @@ TEST(CommandLine, RejectsWhatItCannotUse) {
         {"--screenshot", "1:"}, {"--headless=yes"},  {"--keys", ""},          {"headless"},
     };
     for (const auto& arguments : bad) EXPECT_THROW(parseCommandLine(arguments), CommandLineError) << arguments[0];
+    // Neither an empty argument nor one of dashes names an option, and the
+    // short name takes no "=VALUE".
+    for (const char* argument : {"", "-", "--", "-h=1"}) {
+        try {
+            parseCommandLine({argument});
+            ADD_FAILURE() << "accepted " << argument;
+        } catch (const CommandLineError& e) {
+            EXPECT_EQ(std::string(e.what()).rfind("unknown option", 0), 0U) << e.what();
+        }
+    }
 
     // The message quotes a short excerpt of the value, escaped.
     try {
@@ -65,14 +75,6 @@ TEST(CommandLine, RecordAndReplayTakeWhatFitsThem) {
         for (const std::string& a : arguments) line += a + " ";
         EXPECT_THROW(parseCommandLine(arguments), CommandLineError) << line;
     }
-}
-
-TEST(CommandLine, TimesOfDay) {
-    EXPECT_EQ(parseTimeOfDay("07:00:09"), (platform::TimeOfDay{7, 0, 9}));
-    EXPECT_EQ(parseTimeOfDay("7:0:9"), (platform::TimeOfDay{7, 0, 9}));
-    EXPECT_EQ(parseTimeOfDay("23:59:59"), (platform::TimeOfDay{23, 59, 59}));
-    EXPECT_EQ(parseTimeOfDay("12:34:567"), std::nullopt);
-    EXPECT_EQ(parseTimeOfDay("12:34"), std::nullopt);
 }
 
 }  // namespace

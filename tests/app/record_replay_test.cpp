@@ -71,7 +71,7 @@ std::pair<std::string, platform::Nanos> clockWithAStory(const std::string& scrip
         const int second = kSeconds[(kFirst + n) % 3];
         platform::RunPlan options;
         options.startTime = {3, minute, second};
-        options.keys = platform::parseKeyScript(script, "story");
+        options.keys = platform::parseScript(script, "story").keys;
         options.until = options.keys.back().at;
         testing::TemporaryDirectory directory;
         testing::copyPictures(directory.path());
@@ -119,7 +119,7 @@ std::vector<std::string> shotsAt(double last, const std::string& prefix) {
 }
 
 double lastKeyTime(const std::string& script) {
-    return platform::toSeconds(platform::parseKeyScript(script, "case").back().at);
+    return platform::toSeconds(platform::parseScript(script, "case").keys.back().at);
 }
 
 void expectReplaysExactly(const Case& c) {

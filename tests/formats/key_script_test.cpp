@@ -4,8 +4,27 @@
 
 #include "formats/key_script.h"
 
-namespace glacius::platform::headless {
+namespace glacius {
 namespace {
+
+namespace scan = platform::scan;
+using platform::formatRecording;
+using platform::keyName;
+using platform::KeyScript;
+using platform::KeyScriptError;
+using platform::KeyStroke;
+using platform::kLongestTime;
+using platform::Nanos;
+using platform::parseKeyName;
+using platform::parseScript;
+using platform::parseSeconds;
+using platform::parseTimeOfDay;
+using platform::RecordingHeader;
+using platform::RunEnd;
+using platform::ScriptedKey;
+using platform::seconds;
+using platform::StartingFile;
+using platform::TimeOfDay;
 
 TEST(KeyScript, ReadsTimesKeysAndComments) {
     const std::string script =
@@ -23,7 +42,7 @@ TEST(KeyScript, ReadsTimesKeysAndComments) {
         "0.1 Esc\n"  // out of order: sorted by time
         "6 BackSpace\n"
         "7 tab";
-    const std::vector<ScriptedKey> keys = parseKeyScript(script, "game.keys");
+    const std::vector<ScriptedKey> keys = parseScript(script, "game.keys").keys;
     const std::vector<std::pair<double, KeyStroke>> expected = {
         {0.1, KeyStroke{27, scan::kEsc}},
         {0.5, KeyStroke{13, scan::kEnter}},
@@ -56,7 +75,7 @@ TEST(KeyScript, AMalformedLineIsAnErrorThatNamesItsLine) {
     };
     for (const auto& [line, message] : bad) {
         try {
-            parseKeyScript("# first\n0 Enter\n" + line + "\n4 Esc\n", "my.keys");
+            parseScript("# first\n0 Enter\n" + line + "\n4 Esc\n", "my.keys");
             ADD_FAILURE() << "accepted: " << line;
         } catch (const KeyScriptError& e) {
             const std::string what = e.what();
@@ -76,7 +95,7 @@ TEST(KeyScript, AMessageQuotesAShortEscapedExcerpt) {
     };
     for (const auto& [line, message] : bad) {
         try {
-            parseKeyScript(line, "my.keys");
+            parseScript(line, "my.keys");
             ADD_FAILURE() << "accepted";
         } catch (const KeyScriptError& e) {
             const std::string what = e.what();
@@ -96,6 +115,14 @@ TEST(KeyScript, SecondsAreExact) {
     EXPECT_EQ(parseSeconds("31622400.5"), std::nullopt);
     EXPECT_EQ(parseSeconds(""), std::nullopt);
     EXPECT_EQ(parseSeconds("."), std::nullopt);
+}
+
+TEST(KeyScript, TimesOfDay) {
+    EXPECT_EQ(parseTimeOfDay("07:00:09"), (TimeOfDay{7, 0, 9}));
+    EXPECT_EQ(parseTimeOfDay("7:0:9"), (TimeOfDay{7, 0, 9}));
+    EXPECT_EQ(parseTimeOfDay("23:59:59"), (TimeOfDay{23, 59, 59}));
+    EXPECT_EQ(parseTimeOfDay("12:34:567"), std::nullopt);
+    EXPECT_EQ(parseTimeOfDay("12:34"), std::nullopt);
 }
 
 TEST(KeyScript, NamesEveryKeyTheMachineCanReceive) {
@@ -128,7 +155,7 @@ TEST(KeyScript, NamesEveryKeyTheMachineCanReceive) {
             const KeyStroke stroke{static_cast<std::uint8_t>(character), static_cast<std::uint8_t>(scanCode)};
             const std::string name = keyName(stroke);
             ASSERT_EQ(parseKeyName(name), stroke) << name;
-            ASSERT_EQ(parseKeyScript("1 " + name + " # a comment\n", "t").at(0).stroke, stroke) << name;
+            ASSERT_EQ(parseScript("1 " + name + " # a comment\n", "t").keys.at(0).stroke, stroke) << name;
         }
     }
 }
@@ -246,4 +273,4 @@ TEST(KeyScript, ABadRecordingIsAnErrorThatNamesItsLine) {
 }
 
 }  // namespace
-}  // namespace glacius::platform::headless
+}  // namespace glacius

@@ -103,7 +103,7 @@ TEST(StoryBonus, FramesAndBannersOfTheTwoStories) {
 struct PromptWatch {
     std::optional<platform::Nanos> shown, ended;
     double waitedSteps() const {
-        return static_cast<double>(*ended - *shown) / static_cast<double>(kCountingStep + platform::costs::kOperation);
+        return static_cast<double>(*ended - *shown) / static_cast<double>(kCountingStep + platform::costs::kStatement);
     }
 };
 
@@ -147,7 +147,7 @@ TEST(StoryBonus, ThePromptWaitsForReturnOr2000Steps) {
                 typed = true;
             }
             if (c.returnAtPrompt && !typedAtPrompt && watch.shown &&
-                now >= *watch.shown + 500 * (kCountingStep + platform::costs::kOperation)) {
+                now >= *watch.shown + 500 * (kCountingStep + platform::costs::kStatement)) {
                 keys.press(KeyStroke::ofCharacter('\r', platform::scan::kEnter));
                 typedAtPrompt = true;
             }

@@ -23,7 +23,7 @@ TEST(GameRun, TheSameInputGivesTheSameRun) {
     const auto once = [] {
         platform::RunPlan options;
         options.startTime = {7, 0, 9};
-        options.keys = platform::parseKeyScript("1 Space\n6 Enter\n9 Space\n12 Esc\n", "t");
+        options.keys = platform::parseScript("1 Space\n6 Enter\n9 Space\n12 Esc\n", "t").keys;
         options.until = platform::seconds(15);
         testing::HeadlessRig rig(std::move(options));
         rig.installPictures();

@@ -154,6 +154,43 @@ TEST(LampFlicker, BlinksOneLampOnItsRoll) {
     }
 }
 
+// Nothing paces a waiting loop of the machine but what its pass costs, so a
+// lamp blinks as often as the passes roll its number: about twice a second
+// in the lever phases, two and a half times in the start phase, eight times
+// in the gamble and hold phases, whose passes draw nothing.
+TEST(LampFlicker, BlinksAtThePaceOfThePasses) {
+    struct Case {
+        const char* name;
+        Place (*phase)(Game&);
+        double perSecond;
+    };
+    const Case cases[] = {
+        {"start phase", startPhase, 2.5},
+        {"first lever phase", firstLeverPhase, 2.0},
+        {"second lever phase", secondLeverPhase, 2.0},
+        {"gamble phase", gamblePhase, 8.0},
+        {"hold phase", holdPhase, 8.0},
+    };
+    constexpr long long kSeconds = 600;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        MachineRig rig;
+        rig.showPlayScreen();
+        const platform::Nanos end = rig.machine.now() + platform::seconds(kSeconds);
+        int blinks = 0;
+        platform::Random last = rig.machine.random();
+        rig.feeder.watch([&] {
+            if (rig.machine.random() == last) return;
+            last = rig.machine.random();
+            blinks += rig.game.state.flickerRoll == 5 || rig.game.state.flickerRoll == 45 ? 1 : 0;
+        });
+        rig.feeder.stopWhen([&] { return rig.machine.now() >= end; });
+        EXPECT_THROW((void)c.phase(rig.game), testing::RunStopped);
+        const double perSecond = static_cast<double>(blinks) / kSeconds;
+        EXPECT_NEAR(perSecond, c.perSecond, c.perSecond / 10);
+    }
+}
+
 // The first lever phase: the lever keys, then Space.
 TEST(LeverPhase, SpaceChoosesByTheLeverPosition) {
     using slot_testing::kDown;

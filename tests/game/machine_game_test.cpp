@@ -16,7 +16,7 @@
 namespace glacius {
 namespace {
 
-using platform::parseKeyScript;
+using platform::parseScript;
 using platform::RunPlan;
 
 constexpr double kScriptStart = 200.0;  // seconds: well after the intro and the title reset
@@ -64,7 +64,7 @@ std::string gameScript(int turns) {
 TEST(MachineGame, PlaysFromTheFirstCoinUntilTheCoinsRunOut) {
     RunPlan options;
     options.startTime = {21, 7, 43};
-    options.keys = parseKeyScript(gameScript(250), "game");
+    options.keys = parseScript(gameScript(250), "game").keys;
     options.until = platform::seconds(static_cast<long long>(kScriptStart + 250 * kTurnLength));
     testing::HeadlessRig rig(std::move(options));
     rig.installPictures();

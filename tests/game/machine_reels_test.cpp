@@ -1,7 +1,10 @@
 // The reel spins: what they ask of the speaker and what the windows show.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "machine_rig.h"
+#include "platform/speaker.h"
 
 namespace glacius {
 namespace {
@@ -85,6 +88,50 @@ TEST(ReelSpin, GambleFlickerLeavesTheWindowBlack) {
         EXPECT_GE(rig.game.state.spinDigit, 0);
         EXPECT_LE(rig.game.state.spinDigit, 9);
     }
+}
+
+// A frame draws two tiles of 19x19 pixels, 95 bytes of video memory each,
+// and asks for its tick: 4.8 ms, less than the 5.15 ms the tick lasts, also
+// in the gamble, whose random draw is spread over its three frames. So the
+// ticks of a spin follow each other back to back, paced by the speaker.
+TEST(ReelSpin, AFrameIsShorterThanItsTickSoTheTicksFollowBackToBack) {
+    const auto ms = [](platform::Nanos t) { return static_cast<double>(t) / 1e6; };
+    const auto samplesMs = [](platform::Samples n) { return static_cast<double>(n) * 1000.0 / platform::kSampleRate; };
+
+    // With the sound off a frame waits for nothing: it takes what it costs.
+    MachineRig silent(0);
+    silent.showPlayScreen();
+    silent.game.state.reelX = slot::kLeftReelX;
+    const platform::Nanos before = silent.machine.now();
+    slot::spinFrame(silent.game);
+    EXPECT_NEAR(ms(silent.machine.now() - before), 4.8, 0.05);
+    const platform::Nanos gambleBefore = silent.machine.now();
+    slot::gambleFlicker(silent.game);
+    const double gambleFrameMs = ms(silent.machine.now() - gambleBefore) / 3;
+
+    // With the sound on, every tick after a spin's first starts where the one
+    // before it ends.
+    const auto backToBack = [](const std::vector<platform::SoundEntry>& ticks) {
+        for (std::size_t i = 1; i < ticks.size(); ++i)
+            if (ticks[i].start != ticks[i - 1].end) return false;
+        return true;
+    };
+    MachineRig rig(1);
+    rig.showPlayScreen();
+    rig.game.state.reelX = slot::kLeftReelX;
+    slot::startSpin(rig.game);
+    const std::vector<platform::SoundEntry>& spin = rig.record.entries;
+    ASSERT_EQ(spin.size(), 63U);
+    const double tickMs = samplesMs(spin.back().end - spin.front().start) / static_cast<double>(spin.size());
+    EXPECT_NEAR(tickMs, 5.15, 0.005);
+    EXPECT_TRUE(backToBack(spin));
+
+    EXPECT_LT(gambleFrameMs, tickMs);
+    rig.record.entries.clear();
+    rig.game.state.reelX = slot::kMiddleReelX;
+    for (int i = 0; i < 5; ++i) slot::gambleFlicker(rig.game);
+    ASSERT_EQ(rig.record.entries.size(), 15U);
+    EXPECT_TRUE(backToBack(rig.record.entries));
 }
 
 }  // namespace

@@ -17,14 +17,14 @@ namespace {
 
 using platform::DisplayMode;
 using platform::Nanos;
-using platform::parseKeyScript;
+using platform::parseScript;
 using platform::RunEnded;
 using platform::RunPlan;
 
 RunPlan runFor(std::string keys, Nanos until) {
     RunPlan options;
     options.startTime = {12, 34, 56};
-    options.keys = parseKeyScript(keys, "t");
+    options.keys = parseScript(keys, "t").keys;
     options.until = until;
     return options;
 }
@@ -227,7 +227,7 @@ TEST(ErrorTrap, TheInternalErrorScreenEndsWhenNoKeyCanCome) {
     };
     for (const auto& [keys, until, earliest, latest] : cases) {
         RunPlan options;
-        options.keys = parseKeyScript(keys, "t");
+        options.keys = parseScript(keys, "t").keys;
         options.until = until;
         testing::HeadlessRig rig(std::move(options));
         Game& game = rig.game;  // no pictures: the internal-error screen

@@ -173,7 +173,10 @@ struct BankRig {
 
 TEST(SpriteBank, BuildCutsEverySpriteFromItsSheetWithTheDisplayOff) {
     BankRig rig;
+    const platform::Nanos start = rig.clock.now();
     rig.bank.build();
+    // Under half a second, so the intro comes up as soon as it always did.
+    EXPECT_LT(rig.clock.now() - start, platform::milliseconds(500));
 
     // The tiles come from the cleared screen, before any sheet is loaded.
     const std::pair<SpriteName, int> tiles[] = {{S::tileCyan, 1}, {S::tileWhite, 3}, {S::tileBlack, 0}};

@@ -2,7 +2,8 @@
 // spread over ten of its passes: how often the loop takes it. The machine's
 // phases and game over throw away the keys that wait at the top of every
 // pass, so a press is lost when it comes between the read and the next
-// discard; the machine's phases keep that short beside the pass, game over
+// discard; the machine's phases keep that short beside the pass (the passes
+// and the shares are the ones the notes in platform/costs.h give), game over
 // does not (its pass is the discard and the read). The passes swept are ones
 // in which no lamp blinks: a blink waits between the discard and the read, so
 // it could only hide a lost press.
@@ -54,6 +55,9 @@ struct Loop {
     bool passesByTuneStep;
     int opsPerPass;          // 0: by the step or the draw
     double lowest, highest;  // the share of presses taken
+    // How long each swept pass takes, in ms, to its last digit: 0.53 is
+    // 0.525 to 0.535. None for the loops the notes give no figure for.
+    double passMs = 0.0, lastDigitMs = 0.0;
 };
 
 // One rig for all the presses of a loop: before each, the state, the
@@ -145,13 +149,14 @@ TEST(TapSweep, ASinglePressIsTakenAtNearlyEveryMomentOfAWaitingLoop) {
     };
     const auto space = slot_testing::kSpace;
     const Loop loops[] = {
-        {"start phase", machinePhase, startPhase, space, false, 0, 0.96, 1.0},
-        {"first lever phase", machinePhase, firstLeverPhase, space, false, 0, 0.96, 1.0},
-        {"second lever phase", machinePhase, secondLeverPhase, space, false, 0, 0.96, 1.0},
-        {"gamble phase", machinePhase, gamblePhase, space, false, 0, 0.96, 1.0},
-        {"hold phase", machinePhase, holdPhase, space, false, 0, 0.96, 1.0},
-        {"title, sound on", title(1), titleLoop, kEnter, true, 0, 0.96, 1.0},
-        {"title, sound off", title(0), titleLoop, kEnter, true, 0, 0.96, 1.0},
+        {"start phase", machinePhase, startPhase, space, false, 0, 0.97, 1.0, 5.9, 0.1},
+        {"first lever phase", machinePhase, firstLeverPhase, space, false, 0, 0.97, 1.0, 7.7, 0.1},
+        {"second lever phase", machinePhase, secondLeverPhase, space, false, 0, 0.97, 1.0, 7.7, 0.1},
+        {"gamble phase", machinePhase, gamblePhase, space, false, 0, 0.97, 1.0, 0.53, 0.01},
+        {"hold phase", machinePhase, holdPhase, space, false, 0, 0.97, 1.0, 0.53, 0.01},
+        // The title throws keys away only on entry: it takes every press.
+        {"title, sound on", title(1), titleLoop, kEnter, true, 0, 1.0, 1.0},
+        {"title, sound off", title(0), titleLoop, kEnter, true, 0, 1.0, 1.0},
         // Kept on purpose: its pass is two key reads, the discard's and the
         // read, so about one press in two is lost.
         {"game over", [](MachineRig& r) { r.game.state.soundOn = 0; }, gameOver, space, false, 2, 0.40, 0.60},
@@ -166,6 +171,11 @@ TEST(TapSweep, ASinglePressIsTakenAtNearlyEveryMomentOfAWaitingLoop) {
         ASSERT_GE(starts.size(), 12U);
         const Nanos from = starts[1];
         const Nanos span = starts[11] - starts[1];
+        if (loop.passMs > 0.0) {
+            for (std::size_t i = 1; i < 11; ++i)
+                EXPECT_NEAR(static_cast<double>(starts[i + 1] - starts[i]) / 1e6, loop.passMs, loop.lastDigitMs / 2)
+                    << "pass " << i;
+        }
         int taken = 0;
         for (int i = 0; i < kPresses; ++i) {
             const Nanos offset = from + span * (2 * i + 1) / (2 * kPresses);

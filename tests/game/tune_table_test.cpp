@@ -3,8 +3,9 @@
 // and sounding part worked out by hand (the stories' long strings against
 // what the parser makes of them); a note list (played one entry a pass) by
 // its notes, rests and written length over a round, which the loop that
-// plays it must keep within 2 %, with no more than half a millisecond
-// between two legato notes. Each tune is played with the sound switch on and
+// plays it must keep within 1.3 %, with no more than half a millisecond
+// between two legato notes, spending between two notes what the notes in
+// platform/costs.h say. Each tune is played with the sound switch on and
 // then off: only the intro tune sounds either way.
 #include <gtest/gtest.h>
 
@@ -284,8 +285,14 @@ struct ListTune {
     double writtenMs;  // the sum of 240 / (n x tempo) s over the round's notes and rests
     bool repeats;      // a loop that goes round: measured up to the next round's first note
     bool silenced;     // by the sound switch
+    // The loop's own time between two notes, in ms: its statements and what
+    // it draws or prints beside the note.
+    double loopLowMs, loopHighMs;
     std::function<void(TuneRig&)> play;
 };
+
+// Most loops play a note a pass with one to three statements besides.
+constexpr double kStatementsLowMs = 0.015, kStatementsHighMs = 0.045;
 
 struct Round {
     int notes = 0, rests = 0, legatoNotes = 0;
@@ -317,15 +324,18 @@ TEST(TuneTable, NoteListsKeepTheirWrittenLengthInTheLoopsThatPlayThem) {
     // One round of the title tune from note 1: 172 notes and 30 rests, the
     // last 13 notes legato.
     const auto titleRound = [](const char* name, std::function<void(Game&)> loop) {
-        return ListTune{name, 202, 172, 30, 13, 14908.40, true, true, [loop](TuneRig& r) {
-                            r.stopAfter(203, 20.0);
-                            r.run([&] { loop(r.game); });
-                        }};
+        return ListTune{
+            name, 202, 172, 30, 13, 14908.40, true, true, kStatementsLowMs, kStatementsHighMs, [loop](TuneRig& r) {
+                r.stopAfter(203, 20.0);
+                r.run([&] { loop(r.game); });
+            }};
     };
     const ListTune tunes[] = {
         // 164 legato notes of 1/51 at T255, nine rests of 1/32, two of 1/64.
-        {"intro tune, in the intro", 175, 164, 11, 164, 3320.65, false, false, [](TuneRig& r) { (void)intro(r.game); }},
-        {"intro tune, as the fanfare of a new best score", 175, 164, 11, 164, 3320.65, false, true,
+        {"intro tune, in the intro", 175, 164, 11, 164, 3320.65, false, false, kStatementsLowMs, kStatementsHighMs,
+         [](TuneRig& r) { (void)intro(r.game); }},
+        {"intro tune, as the fanfare of a new best score", 175, 164, 11, 164, 3320.65, false, true, kStatementsLowMs,
+         kStatementsHighMs,
          [](TuneRig& r) {
              r.game.state.score = 5000.0F;
              // The game-over tune (when the sound is on), then Space, which
@@ -345,11 +355,13 @@ TEST(TuneTable, NoteListsKeepTheirWrittenLengthInTheLoopsThatPlayThem) {
         titleRound("title tune, on the credits", [](Game& g) { (void)creditsLoop(g); }),
         titleRound("title tune, in the quit dialog", [](Game& g) { (void)quitDialog(g); }),
         // 24 lines of 31 slide steps and ten flash notes: the notes 1..222,
-        // 31..192, 1..222, ... of 1/16 at T172, 297 of them rests.
-        {"scroll tune, in the closing scroller", 24 * 41, 687, 297, 0, 85813.95, false, true,
+        // 31..192, 1..222, ... of 1/16 at T172 (87 ms), 297 of them rests.
+        // A line's characters take about 30 ms beside its 41 notes.
+        {"scroll tune, in the closing scroller", 24 * 41, 687, 297, 0, 85813.95, false, true, 25.0 / 41, 35.0 / 41,
          [](TuneRig& r) { (void)closingScroller(r.game); }},
-        // One round of 384 notes, one a pixel: 1..222, 31..192.
-        {"scroll tune, in the final animation", 384, 269, 115, 0, 33488.37, true, true,
+        // One round of 384 notes, one a pixel: 1..222, 31..192; a pixel
+        // takes 1.1 ms beside its note.
+        {"scroll tune, in the final animation", 384, 269, 115, 0, 33488.37, true, true, 1.05, 1.15,
          [](TuneRig& r) {
              r.stopAfter(385, 40.0);
              r.run([&] { (void)finalAnimation(r.game); });
@@ -375,8 +387,13 @@ TEST(TuneTable, NoteListsKeepTheirWrittenLengthInTheLoopsThatPlayThem) {
             // Each entry starts on a whole sample: half a sample off at most.
             EXPECT_NEAR(r.laidMs, tune.writtenMs, static_cast<double>(count) * samplesMs(1) / 2);
             EXPECT_GE(r.playedMs, tune.writtenMs - 1.0);
-            EXPECT_LE(r.playedMs, tune.writtenMs * 1.02);
+            EXPECT_LE(r.playedMs, tune.writtenMs * 1.013);
             EXPECT_LE(r.legatoGapMs, 0.5);
+            // A note starts on the first whole sample after the loop has
+            // laid it: up to a sample later than the loop's own time.
+            const double loopMs = (r.playedMs - r.laidMs) / static_cast<double>(count);
+            EXPECT_GE(loopMs, tune.loopLowMs);
+            EXPECT_LE(loopMs, tune.loopHighMs + samplesMs(1));
         }
     }
 }

@@ -23,7 +23,7 @@ TEST(HeadlessHost, PausesTakeTheirCountingStepsOfVirtualTime) {
 
 TEST(HeadlessHost, KeysArriveAtTheFirstBoundaryAtOrAfterTheirTime) {
     RunPlan options;
-    options.keys = parseKeyScript("0.0125 a\n0.0125 b\n0.02 c\n", "t");
+    options.keys = parseScript("0.0125 a\n0.0125 b\n0.02 c\n", "t").keys;
     testing::HeadlessRig rig(std::move(options));
     rig.machine.pause(2);
     EXPECT_EQ(rig.machine.keyboard().waiting(), 0U);
@@ -79,7 +79,7 @@ TEST(HeadlessHost, ARunEndsByItself) {
     testing::TemporaryDirectory out;
     for (const auto& [keys, until, shotAt, end] : cases) {
         RunPlan options;
-        options.keys = parseKeyScript(keys, "t");
+        options.keys = parseScript(keys, "t").keys;
         options.until = until;
         if (shotAt > 0) options.screenshots = {{shotAt, out.path() / "late.png"}};
         options.writeScreenshot = writePngOrSayWhy;

@@ -34,7 +34,7 @@ TEST(KeyBuffer, HoldsFifteenKeysInOrderAndDropsTheRest) {
     const Nanos before = gate.now();
     keyboard.discardKeys();  // reads until empty: six reads
     EXPECT_EQ(keyboard.waiting(), 0U);
-    EXPECT_EQ(gate.now() - before, 6 * costs::kOperation);
+    EXPECT_EQ(gate.now() - before, 6 * costs::kStatement);
     for (int i = 0; i < 5; ++i) keyboard.press(KeyStroke::ofCharacter('x'));
     keyboard.emptyBuffer();
     EXPECT_EQ(keyboard.readKey(), "");

@@ -177,7 +177,7 @@ TEST(Speaker, TheThirtyThirdToneWaitsUntilTheFirstHasEnded) {
     Rig rig;
     for (int i = 0; i < 32; ++i) rig.speaker.tone(1000 + 10 * i, 1.0);
     // Thirty-two tones are queued at once: only the operations took time.
-    EXPECT_EQ(rig.gate.now(), 32 * costs::kOperation);
+    EXPECT_EQ(rig.gate.now(), 32 * costs::kStatement);
     EXPECT_EQ(rig.speaker.waiting(), 32U);
     const SoundEntry first = rig.record.entries.front();
     rig.speaker.tone(2000, 1.0);
@@ -250,7 +250,7 @@ TEST(Speaker, DurationZeroWithNothingSoundingDoesNothing) {
     rig.speaker.tone(37, 0);
     EXPECT_TRUE(rig.record.stops.empty());
     EXPECT_EQ(rig.speaker.counts().silentTones, 2);
-    EXPECT_EQ(rig.gate.now(), 3 * costs::kOperation + milliseconds(10));
+    EXPECT_EQ(rig.gate.now(), 3 * costs::kStatement + milliseconds(10));
     EXPECT_EQ(rig.gate.ended, 3);
 }
 

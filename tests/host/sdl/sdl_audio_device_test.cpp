@@ -25,8 +25,14 @@
 
 #include "test_support.h"
 
-namespace glacius::platform::sdl {
+namespace glacius {
 namespace {
+
+using platform::kSampleRate;
+using platform::sampleAtOrAfter;
+using platform::Samples;
+using platform::SoundEntry;
+using platform::sdl::AudioDevice;
 
 // SDL's disk driver for the devices opened meanwhile, writing to a file of
 // its own; `delay`: the milliseconds between buffers, or none for a card's
@@ -172,4 +178,4 @@ TEST(SdlAudioDevice, RestsWhileSilentAndWakesForASound) {
 }
 
 }  // namespace
-}  // namespace glacius::platform::sdl
+}  // namespace glacius

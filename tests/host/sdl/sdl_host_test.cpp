@@ -200,7 +200,7 @@ TEST_F(SdlHostTest, AReplayPressesTheRecordedKeysAndIgnoresTypedOnes) {
 // key of the window gives included, after the keys typed meanwhile.
 TEST_F(SdlHostTest, ScriptedKeysReachTheGameAsTheyAreAfterTheTypedOnes) {
     RunPlan o;
-    o.keys = platform::parseKeyScript("0.02 F12\n0.02 5/200\n0.02 0/1\n0.02 Shift+F1\n", "script");
+    o.keys = platform::parseScript("0.02 F12\n0.02 5/200\n0.02 0/1\n0.02 Shift+F1\n", "script").keys;
     SdlHost host(std::move(o), window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);

@@ -6,8 +6,13 @@
 #include "formats/key_script.h"
 #include "host/sdl/key_mapping.h"
 
-namespace glacius::platform::sdl {
+namespace glacius {
 namespace {
+
+namespace scan = platform::scan;
+
+using platform::KeyStroke;
+using platform::sdl::keyStrokeFor;
 
 struct Case {
     const char* what;
@@ -85,4 +90,4 @@ TEST(SdlKeyMapping, EveryKeyTheWindowGivesHasAName) {
 }
 
 }  // namespace
-}  // namespace glacius::platform::sdl
+}  // namespace glacius

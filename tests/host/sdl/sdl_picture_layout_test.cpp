@@ -4,8 +4,13 @@
 
 #include "host/shared/picture_layout.h"
 
-namespace glacius::platform::sdl {
+namespace glacius {
 namespace {
+
+using platform::layoutPicture;
+using platform::PictureLayout;
+using platform::PixelRect;
+using platform::ScalingChoice;
 
 struct Case {
     int windowWidth;
@@ -78,4 +83,4 @@ TEST(SdlPictureLayout, SharpFrameHoldsForEveryWindowShape) {
 }
 
 }  // namespace
-}  // namespace glacius::platform::sdl
+}  // namespace glacius

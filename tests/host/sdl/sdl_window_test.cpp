@@ -9,8 +9,18 @@
 #include "host/sdl/sdl_window.h"
 #include "platform/display.h"
 
-namespace glacius::platform::sdl {
+namespace glacius {
 namespace {
+
+using platform::RgbImage;
+using platform::ScalingChoice;
+using platform::sdl::fitOnDesktop;
+using platform::sdl::RowBand;
+using platform::sdl::Window;
+using platform::sdl::WindowBorders;
+using platform::sdl::WindowDrawing;
+using platform::sdl::WindowGeometry;
+using platform::sdl::WindowOptions;
 
 // Every test runs on both ways to the screen: the window's surface and a
 // renderer's texture.
@@ -171,4 +181,4 @@ INSTANTIATE_TEST_SUITE_P(Drawing, SdlWindowTest, ::testing::Values(WindowDrawing
                          });
 
 }  // namespace
-}  // namespace glacius::platform::sdl
+}  // namespace glacius
