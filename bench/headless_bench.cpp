@@ -25,12 +25,14 @@ namespace {
 
 using namespace glacius;
 using namespace glacius::platform;
+using namespace glacius::formats;
+using namespace glacius::host;
 
 // Real seconds for a run from the start to `until`.
 double timeRun(const std::string& keys, int until, const std::filesystem::path& wavPath) {
     RunPlan plan;
     plan.startTime = {12, 34, 56};
-    plan.keys = platform::parseScript(keys, "bench").keys;
+    plan.keys = formats::parseScript(keys, "bench").keys;
     plan.until = seconds(until);
     const auto start = std::chrono::steady_clock::now();
     DirectoryFiles files(GLACIUS_PICTURE_DIR);

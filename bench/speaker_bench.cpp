@@ -26,6 +26,7 @@
 namespace {
 
 using namespace glacius::platform;
+using namespace glacius::host;
 
 void fft(std::vector<std::complex<double>>& a) {
     const std::size_t n = a.size();

@@ -475,8 +475,10 @@ void waitingLoops() {
 // The host's speed on the start phase's loop: virtual seconds per real second.
 void hostSpeed() {
     using namespace glacius::platform;
+    using namespace glacius::formats;
+    using namespace glacius::host;
     RunPlan plan;
-    plan.until = platform::kLongestTime;  // the passes, not an end time, end this run
+    plan.until = formats::kLongestTime;  // the passes, not an end time, end this run
     DirectoryFiles files(GLACIUS_PICTURE_DIR);
     app::Run run(files, std::move(plan));
     headless::HeadlessHost host(run.plan());

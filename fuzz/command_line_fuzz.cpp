@@ -22,8 +22,8 @@ void check(bool holds) {
 }
 
 void checkTime(platform::Nanos t) {
-    check(t >= 0 && t <= platform::kLongestTime);
-    check(platform::parseSeconds(platform::formatSeconds(t)) == t);
+    check(t >= 0 && t <= formats::kLongestTime);
+    check(formats::parseSeconds(formats::formatSeconds(t)) == t);
 }
 
 }  // namespace
@@ -44,7 +44,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   o.clock->seconds >= 0 && o.clock->seconds <= 59);
             char text[16];
             std::snprintf(text, sizeof text, "%02d:%02d:%02d", o.clock->hours, o.clock->minutes, o.clock->seconds);
-            check(platform::parseTimeOfDay(text) == o.clock);
+            check(formats::parseTimeOfDay(text) == o.clock);
         }
         if (o.until) checkTime(*o.until);
         for (const app::Screenshot& shot : o.screenshots) {

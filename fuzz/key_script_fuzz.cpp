@@ -11,6 +11,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     using namespace glacius::platform;
+    using namespace glacius::formats;
     const std::string_view text(reinterpret_cast<const char*>(data), size);
     KeyScript script;
     try {

@@ -39,7 +39,7 @@ struct Option {
 };
 
 std::string wanted(std::string_view name, std::string_view what, const std::string& value) {
-    return std::string(name) + " wants " + std::string(what) + ", not " + platform::quotedExcerpt(value);
+    return std::string(name) + " wants " + std::string(what) + ", not " + formats::quotedExcerpt(value);
 }
 
 // Digits only, within [low, high].
@@ -55,18 +55,18 @@ std::optional<int> parseWholeNumber(const std::string& text, int low, int high) 
 }
 
 void readClock(Options& options, std::string_view name, const std::string& value) {
-    options.clock = platform::parseTimeOfDay(value);
+    options.clock = formats::parseTimeOfDay(value);
     if (!options.clock) throw CommandLineError(wanted(name, "a time of day HH:MM:SS", value));
 }
 
 void readUntil(Options& options, std::string_view name, const std::string& value) {
-    options.until = platform::parseSeconds(value);
+    options.until = formats::parseSeconds(value);
     if (!options.until) throw CommandLineError(wanted(name, "a time in seconds", value));
 }
 
 void readScreenshot(Options& options, std::string_view name, const std::string& value) {
     const std::size_t colon = value.find(':');
-    const auto at = colon == std::string::npos ? std::nullopt : platform::parseSeconds(value.substr(0, colon));
+    const auto at = colon == std::string::npos ? std::nullopt : formats::parseSeconds(value.substr(0, colon));
     if (!at || colon + 1 >= value.size()) throw CommandLineError(wanted(name, "SECONDS:FILE.png", value));
     options.screenshots.push_back(Screenshot{*at, value.substr(colon + 1)});
 }
@@ -402,7 +402,7 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
             value = argument.substr(equals + 1);
         }
         const Option* option = findOption(name);
-        if (!option) throw CommandLineError("unknown option " + platform::quotedExcerpt(argument));
+        if (!option) throw CommandLineError("unknown option " + formats::quotedExcerpt(argument));
         if (const auto* flag = std::get_if<Flag>(&option->action)) {
             if (value) throw CommandLineError("option " + name + " takes no value");
             options.*flag->member = flag->value;

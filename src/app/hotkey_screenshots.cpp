@@ -30,9 +30,9 @@ std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
         if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) break;
     }
     try {
-        platform::writePng(file, picture);
+        formats::writePng(file, picture);
         return "screenshot saved as " + file.lexically_normal().string();
-    } catch (const platform::PngError& e) {
+    } catch (const formats::PngError& e) {
         return std::string("no screenshot: ") + e.what();
     }
 }

@@ -39,8 +39,8 @@ std::optional<std::string> readCommandLineFile(const std::filesystem::path& path
     return refuse("longer than " + std::to_string(most >> 20) + " MiB");
 }
 
-std::optional<platform::KeyScript> readKeyScript(const std::filesystem::path& file, std::string_view what,
-                                                 KeyFileLimits limits) {
+std::optional<formats::KeyScript> readKeyScript(const std::filesystem::path& file, std::string_view what,
+                                                KeyFileLimits limits) {
     const std::optional<std::string> text = readCommandLineFile(file, what, limits.bytes);
     if (!text) return std::nullopt;
     const auto lines = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')) +
@@ -51,8 +51,8 @@ std::optional<platform::KeyScript> readKeyScript(const std::filesystem::path& fi
         return std::nullopt;
     }
     try {
-        return platform::parseScript(*text, file.string());
-    } catch (const platform::KeyScriptError& e) {
+        return formats::parseScript(*text, file.string());
+    } catch (const formats::KeyScriptError& e) {
         std::cerr << "glacius: " << e.what() << "\n";
         return std::nullopt;
     }

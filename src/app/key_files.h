@@ -35,8 +35,8 @@ std::optional<std::string> readCommandLineFile(const std::filesystem::path& path
 // A key script or a recording (--keys, --replay; `what` says which); nullopt
 // (after saying why on stderr) when the file cannot be read, is too long or
 // has a bad line.
-std::optional<platform::KeyScript> readKeyScript(const std::filesystem::path& file,
-                                                 std::string_view what = "the key script",
-                                                 KeyFileLimits limits = kKeyScriptLimits);
+std::optional<formats::KeyScript> readKeyScript(const std::filesystem::path& file,
+                                                std::string_view what = "the key script",
+                                                KeyFileLimits limits = kKeyScriptLimits);
 
 }  // namespace glacius::app

@@ -17,7 +17,7 @@ void Launch::stopListening() {
 Launch::Ending Launch::play() {
     try {
         return Ending{run(game), false};
-    } catch (const platform::RunEnded&) {
+    } catch (const host::RunEnded&) {
         return Ending{game.exitStatus, true};
     }
 }

@@ -21,7 +21,7 @@ int runHeadless(const app::Options& options) {
     app::NativePlace place;
     const std::unique_ptr<app::Run> run = app::Run::open(options, place);
     if (!run) return kExitBadCommandLine;
-    platform::headless::HeadlessHost host(run->plan());
+    host::headless::HeadlessHost host(run->plan());
     run->start(host);
     // Stopped at --until: on the internal-error screen, or in the program's
     // end after a spent trap, the status says so still.

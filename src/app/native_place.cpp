@@ -54,8 +54,8 @@ std::unique_ptr<platform::Files> NativePlace::replayWork(const Options& options,
     return std::make_unique<platform::DirectoryFiles>(work);
 }
 
-platform::ScreenshotSchedule::Writer NativePlace::screenshotWriter(const std::vector<Screenshot>& shots,
-                                                                   std::ostream& errors) {
+host::ScreenshotSchedule::Writer NativePlace::screenshotWriter(const std::vector<Screenshot>& shots,
+                                                               std::ostream& errors) {
     // Every screenshot's file can be written: refused now, before the run,
     // rather than found out when the run gets there.
     for (const Screenshot& shot : shots) {
@@ -66,7 +66,7 @@ platform::ScreenshotSchedule::Writer NativePlace::screenshotWriter(const std::ve
             return {};
         }
     }
-    return platform::writePngOrSayWhy;
+    return formats::writePngOrSayWhy;
 }
 
 const std::atomic<bool>* NativePlace::stopRequest() const { return RunEnding::stopRequest(); }

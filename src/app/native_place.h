@@ -28,8 +28,8 @@ public:
 
     std::unique_ptr<platform::Files> playerFiles(std::ostream& errors) override;
     std::unique_ptr<platform::Files> replayWork(const Options& options, std::ostream& errors) override;
-    platform::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
-                                                          std::ostream& errors) override;
+    host::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
+                                                      std::ostream& errors) override;
     const std::atomic<bool>* stopRequest() const override;
     void tidyUp() override;
 

@@ -3,14 +3,14 @@
 namespace glacius::app {
 
 std::unique_ptr<platform::Files> PagePlace::playerFiles(std::ostream&) {
-    return std::make_unique<platform::web::WebFiles>(storage_, pageFiles_);
+    return std::make_unique<host::web::WebFiles>(storage_, pageFiles_);
 }
 
 std::unique_ptr<platform::Files> PagePlace::replayWork(const Options&, std::ostream&) {
-    return std::make_unique<platform::web::WebFiles>(replayStorage_, pageFiles_);
+    return std::make_unique<host::web::WebFiles>(replayStorage_, pageFiles_);
 }
 
-platform::ScreenshotSchedule::Writer PagePlace::screenshotWriter(const std::vector<Screenshot>&, std::ostream& errors) {
+host::ScreenshotSchedule::Writer PagePlace::screenshotWriter(const std::vector<Screenshot>&, std::ostream& errors) {
     errors << "glacius: the page takes no --screenshot: its toolbar saves the picture\n";
     return {};
 }

@@ -17,19 +17,19 @@ namespace glacius::app {
 class PagePlace final : public RunPlace {
 public:
     // `storage` and `pageFiles` (the pictures) outlive the place.
-    PagePlace(platform::web::Storage& storage, platform::DirectoryFiles& pageFiles)
+    PagePlace(host::web::Storage& storage, platform::DirectoryFiles& pageFiles)
         : storage_(storage), pageFiles_(pageFiles) {}
 
     std::unique_ptr<platform::Files> playerFiles(std::ostream& errors) override;
     std::unique_ptr<platform::Files> replayWork(const Options& options, std::ostream& errors) override;
-    platform::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
-                                                          std::ostream& errors) override;
+    host::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
+                                                      std::ostream& errors) override;
     bool recordsEveryRun() const override { return true; }
 
 private:
-    platform::web::Storage& storage_;
+    host::web::Storage& storage_;
     platform::DirectoryFiles& pageFiles_;
-    platform::web::MemoryStorage replayStorage_;
+    host::web::MemoryStorage replayStorage_;
 };
 
 }  // namespace glacius::app

@@ -10,12 +10,12 @@
 
 namespace glacius::app {
 
-using platform::StartingFile;
+using formats::StartingFile;
 
 StartingFile readStartingFile(platform::Files& files) {
     try {
         return StartingFile{StartingFile::State::Present, 0,
-                            files.readAtMost(kHighScoreFile, platform::kLongestHighScoreFile)};
+                            files.readAtMost(kHighScoreFile, formats::kLongestHighScoreFile)};
     } catch (const platform::Failure& failure) {
         if (failure.number() == platform::errors::kFileNotFound) return StartingFile{};
         return StartingFile{StartingFile::State::Unreadable, failure.number(), {}};
@@ -29,16 +29,16 @@ KeyRecorder::KeyRecorder(platform::TimeOfDay clock, platform::Files& files) {
 }
 
 void KeyRecorder::keyReceived(platform::KeyStroke stroke, platform::Nanos at) {
-    keys_.push_back(platform::ScriptedKey{at, stroke, 0});
+    keys_.push_back(formats::ScriptedKey{at, stroke, 0});
 }
 
 std::string KeyRecorder::text(platform::Nanos end, bool stopped, int status) const {
-    platform::RecordingHeader header = header_;
-    header.end = platform::RunEnd{end, stopped, stopped ? 0 : status};
-    return platform::formatRecording(header, keys_);
+    formats::RecordingHeader header = header_;
+    header.end = formats::RunEnd{end, stopped, stopped ? 0 : status};
+    return formats::formatRecording(header, keys_);
 }
 
-bool checkRecording(const platform::KeyScript& script, const std::filesystem::path& file) {
+bool checkRecording(const formats::KeyScript& script, const std::filesystem::path& file) {
     if (!script.recording) {
         std::cerr << "glacius: " << file.string()
                   << " is a key script, not a recording (it does not start with \"recording 1\"): play it with "
@@ -47,7 +47,7 @@ bool checkRecording(const platform::KeyScript& script, const std::filesystem::pa
     }
     if (script.recording->program != kVersion)
         std::cerr << "glacius: " << file.string() << " was recorded by "
-                  << platform::quotedExcerpt(script.recording->program) << ", this is " << kVersion
+                  << formats::quotedExcerpt(script.recording->program) << ", this is " << kVersion
                   << ": the replay may differ\n";
     return true;
 }
@@ -71,7 +71,7 @@ void ReplayFiles::writeWhole(std::string_view name, std::span<const std::uint8_t
     written_.insert(std::string(name));
 }
 
-platform::Nanos replayUntil(const platform::RecordingHeader& recording, std::optional<platform::Nanos> until) {
+platform::Nanos replayUntil(const formats::RecordingHeader& recording, std::optional<platform::Nanos> until) {
     const platform::Nanos end = recording.end.at + (recording.end.stopped ? 0 : 1);
     return until ? std::min(*until, end) : end;
 }
@@ -79,23 +79,23 @@ platform::Nanos replayUntil(const platform::RecordingHeader& recording, std::opt
 std::string replaySummary(const Game& game, platform::Nanos end) {
     const GameState& s = game.state;
     return "score " + scoreDigits(s.score) + ", best " + scoreDigits(s.hiScores[0]) + " " +
-           platform::quotedExcerpt(s.hiNames[0]) + ", time " + platform::formatSeconds(end) + " s";
+           formats::quotedExcerpt(s.hiNames[0]) + ", time " + formats::formatSeconds(end) + " s";
 }
 
-std::optional<std::string> replayDeparture(const platform::RunEnd& recorded, platform::Nanos end, bool stopped,
+std::optional<std::string> replayDeparture(const formats::RunEnd& recorded, platform::Nanos end, bool stopped,
                                            int status) {
     const bool cutEarlier = stopped && end < recorded.at;  // --until, or the window closed
     if (cutEarlier) return std::nullopt;
     if (end == recorded.at && stopped == recorded.stopped && (stopped || status == recorded.exitStatus))
         return std::nullopt;
     const auto how = [](platform::Nanos t, bool ended, int e) {
-        return platform::formatSeconds(t) + " s " + (ended ? std::string("stopped") : "exit " + std::to_string(e));
+        return formats::formatSeconds(t) + " s " + (ended ? std::string("stopped") : "exit " + std::to_string(e));
     };
     return "the replay ended at " + how(end, stopped, status) + ", the recorded run at " +
            how(recorded.at, recorded.stopped, recorded.exitStatus) + ": the replay went another way";
 }
 
-std::string reportReplay(const Game& game, const platform::RunEnd& recorded, platform::Nanos end, bool stopped,
+std::string reportReplay(const Game& game, const formats::RunEnd& recorded, platform::Nanos end, bool stopped,
                          int status) {
     std::string summary = replaySummary(game, end);
     std::cout << summary << std::endl;

@@ -22,7 +22,7 @@ namespace glacius::app {
 // The high-score file as the game is about to find it, for a recording: its
 // first bytes (more than the game ever reads), that there is none, or the
 // error it cannot be read with.
-platform::StartingFile readStartingFile(platform::Files& files);
+formats::StartingFile readStartingFile(platform::Files& files);
 
 // What a recording holds: how the run started and every key the keyboard
 // received, at its machine time.
@@ -37,14 +37,14 @@ public:
     std::size_t keys() const { return keys_.size(); }
 
 private:
-    platform::RecordingHeader header_;
-    std::vector<platform::ScriptedKey> keys_;
+    formats::RecordingHeader header_;
+    std::vector<formats::ScriptedKey> keys_;
 };
 
 // Whether a script read from `file` is a recording (else says why on
 // stderr). One made by another version is played, with a warning that it may
 // differ.
-bool checkRecording(const platform::KeyScript& script, const std::filesystem::path& file);
+bool checkRecording(const formats::KeyScript& script, const std::filesystem::path& file);
 
 // A replay's files: the high-score file (and anything the run writes) in
 // `work`, which starts with the recorded high-score file, the pictures where
@@ -54,7 +54,7 @@ bool checkRecording(const platform::KeyScript& script, const std::filesystem::pa
 class ReplayFiles final : public platform::Files {
 public:
     ReplayFiles(std::unique_ptr<platform::Files> usual, std::unique_ptr<platform::Files> work,
-                const platform::StartingFile& start);
+                const formats::StartingFile& start);
 
     std::unique_ptr<platform::FileReader> open(std::string_view name) override;
     void writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
@@ -69,7 +69,7 @@ private:
 // Where a replay stops: where the recorded run ended. A run that ended by
 // itself ends the replay by itself, and a moment later only if it went
 // astray. An earlier `until` stops it sooner.
-platform::Nanos replayUntil(const platform::RecordingHeader& recording, std::optional<platform::Nanos> until);
+platform::Nanos replayUntil(const formats::RecordingHeader& recording, std::optional<platform::Nanos> until);
 
 // The line a replay ends with: the score, the best score and its name, the
 // time the run ended at.
@@ -78,12 +78,12 @@ std::string replaySummary(const Game& game, platform::Nanos end);
 // How a replay that ended at `end` (`stopped` from outside, or by itself with
 // `status`) departed from the recorded run, or nothing when it ended as the
 // run did or was cut earlier.
-std::optional<std::string> replayDeparture(const platform::RunEnd& recorded, platform::Nanos end, bool stopped,
+std::optional<std::string> replayDeparture(const formats::RunEnd& recorded, platform::Nanos end, bool stopped,
                                            int status);
 
 // Says how a replay that ended at `end` went: the summary line on stdout and,
 // when it departed from the recorded run, how, on stderr. Returns the line.
-std::string reportReplay(const Game& game, const platform::RunEnd& recorded, platform::Nanos end, bool stopped,
+std::string reportReplay(const Game& game, const formats::RunEnd& recorded, platform::Nanos end, bool stopped,
                          int status);
 
 }  // namespace glacius::app

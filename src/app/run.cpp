@@ -14,7 +14,7 @@ namespace glacius::app {
 
 namespace {
 
-using platform::StartingFile;
+using formats::StartingFile;
 
 // The local time of day now (the game reads it once, at start-up).
 platform::TimeOfDay timeOfDayNow() {
@@ -28,7 +28,7 @@ platform::TimeOfDay timeOfDayNow() {
 
 Run::Run(RunPlace& place) : place_(&place) {}
 
-Run::Run(platform::Files& files, platform::RunPlan plan) : plan_(std::move(plan)), files_(&files) {}
+Run::Run(platform::Files& files, host::RunPlan plan) : plan_(std::move(plan)), files_(&files) {}
 
 Run::~Run() {
     if (launch_) launch_->machine.keyboard().setListener(nullptr);
@@ -37,7 +37,7 @@ Run::~Run() {
 
 std::unique_ptr<Run> Run::open(const Options& options, RunPlace& place) {
     std::unique_ptr<Run> run(new Run(place));
-    platform::RunPlan& plan = run->plan_;
+    host::RunPlan& plan = run->plan_;
     if (!options.screenshots.empty()) {
         plan.writeScreenshot = place.screenshotWriter(options.screenshots, std::cerr);
         if (!plan.writeScreenshot) return nullptr;
@@ -50,8 +50,8 @@ std::unique_ptr<Run> Run::open(const Options& options, RunPlace& place) {
     if (!options.replay && options.record && !run->prepareRecording(*options.record)) return nullptr;
     if (options.audioOut) {
         try {
-            run->wav_ = std::make_unique<platform::WavWriter>(*options.audioOut);
-        } catch (const platform::WavError& e) {
+            run->wav_ = std::make_unique<formats::WavWriter>(*options.audioOut);
+        } catch (const formats::WavError& e) {
             std::cerr << "glacius: " << e.what() << "\n";
             return nullptr;
         }
@@ -65,7 +65,7 @@ bool Run::prepareScript(const Options& options) {
     files_ = ownFiles_.get();
     std::optional<platform::TimeOfDay> scriptClock;
     if (options.keys) {
-        std::optional<platform::KeyScript> script = readKeyScript(*options.keys);
+        std::optional<formats::KeyScript> script = readKeyScript(*options.keys);
         if (!script) return false;
         if (script->recording) {
             std::cerr << "glacius: " << options.keys->string() << " is a recording: replay it with 'glacius --replay "
@@ -82,7 +82,7 @@ bool Run::prepareScript(const Options& options) {
 
 bool Run::prepareReplay(const Options& options) {
     const std::filesystem::path& file = *options.replay;
-    std::optional<platform::KeyScript> script = readKeyScript(file, "the recording", kRecordingLimits);
+    std::optional<formats::KeyScript> script = readKeyScript(file, "the recording", kRecordingLimits);
     if (!script || !checkRecording(*script, file)) return false;
     replayed_ = std::move(script->recording);
     plan_.startTime = replayed_->clock;
@@ -155,7 +155,7 @@ int Run::finish(Ending ending) {
     if (wav_) {
         try {
             wav_->finish(platform::sampleAtOrAfter(end_));
-        } catch (const platform::WavError& e) {
+        } catch (const formats::WavError& e) {
             std::cerr << "glacius: " << e.what() << "\n";
             if (status == kExitNormal) status = kExitBadCommandLine;
         }

@@ -62,8 +62,8 @@ public:
     virtual std::unique_ptr<platform::Files> replayWork(const Options& options, std::ostream& errors) = 0;
     // The writer of `shots`' files, once each is known to be writable; an
     // empty one after saying why one is not.
-    virtual platform::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
-                                                                  std::ostream& errors) = 0;
+    virtual host::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
+                                                              std::ostream& errors) = 0;
     // Set when a signal asks the run to stop; none where no signal comes.
     virtual const std::atomic<bool>* stopRequest() const { return nullptr; }
     // Whether every run is recorded (to be saved at any moment), not only
@@ -82,14 +82,14 @@ public:
 
     // A run on `files` with `plan` and nothing more (no recording, no WAV):
     // the tests' and the benchmarks'. `files` outlives the run.
-    explicit Run(platform::Files& files, platform::RunPlan plan = {});
+    explicit Run(platform::Files& files, host::RunPlan plan = {});
 
     ~Run();
     Run(const Run&) = delete;
     Run& operator=(const Run&) = delete;
 
     // What the host is made from.
-    const platform::RunPlan& plan() const { return plan_; }
+    const host::RunPlan& plan() const { return plan_; }
     platform::Files& files() { return *files_; }
     bool replaying() const { return replayed_.has_value(); }
 
@@ -140,17 +140,17 @@ private:
     bool writeRecording(platform::Nanos end, Ending ending);
 
     RunPlace* place_ = nullptr;
-    platform::RunPlan plan_;
+    host::RunPlan plan_;
     std::unique_ptr<platform::Files> ownFiles_;
     platform::Files* files_ = nullptr;
-    std::optional<platform::RecordingHeader> replayed_;
+    std::optional<formats::RecordingHeader> replayed_;
     std::optional<KeyRecorder> recorder_;
     std::optional<std::filesystem::path> recordTo_;
     std::unique_ptr<platform::AsideFile> recordAside_;
-    std::unique_ptr<platform::WavWriter> wav_;
+    std::unique_ptr<formats::WavWriter> wav_;
 
     std::optional<Launch> launch_;
-    platform::RunTimeline* timeline_ = nullptr;
+    host::RunTimeline* timeline_ = nullptr;
     bool finished_ = false;
     int status_ = 0;
     Ending ending_;

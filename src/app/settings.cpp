@@ -14,7 +14,7 @@ namespace glacius::app {
 
 namespace {
 
-using platform::quotedExcerpt;
+using formats::quotedExcerpt;
 
 constexpr std::size_t kLongestFile = 64 * 1024;
 

@@ -37,6 +37,8 @@ namespace {
 
 using namespace glacius;
 using namespace glacius::platform;
+using namespace glacius::formats;
+using namespace glacius::host;
 
 // Everything the page's calls reach. It lives for as long as the tab: after
 // the run has ended, the last screen and the status stay there to be read.

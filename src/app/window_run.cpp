@@ -39,7 +39,7 @@ struct SdlSession {
 
 // For the window benchmark (probes/bench_report.h): when the first frame was
 // presented, on the system clock.
-void reportFirstFrame(const platform::sdl::SdlHost& host) {
+void reportFirstFrame(const host::sdl::SdlHost& host) {
     if (!probes::benchReport()) return;
     const auto since = std::chrono::steady_clock::now() - host.firstFrameTime();
     const auto at =
@@ -70,7 +70,7 @@ Remembered recall() {
 
 // The window as the settings and the command line make it; an option given
 // on the command line wins.
-void applySettings(const Settings& s, const Options& options, platform::sdl::WindowOptions& window) {
+void applySettings(const Settings& s, const Options& options, host::sdl::WindowOptions& window) {
     window.fullscreen = options.fullscreen || s.fullscreen.value_or(false);
     window.scale = options.scale;
     if (options.scale == 0 && s.windowWidth && s.windowHeight) {
@@ -87,7 +87,7 @@ void applySettings(const Settings& s, const Options& options, platform::sdl::Win
 
 // At the end of the run: what the window was, unless the command line chose
 // it; every other setting as it was read, so that the file shows them all.
-void remember(const Remembered& remembered, const Options& options, const platform::sdl::Window& window) {
+void remember(const Remembered& remembered, const Options& options, const host::sdl::Window& window) {
     if (!remembered.file || !remembered.writable) return;
     Settings s = remembered.settings;
     if (const auto geometry = window.windowedGeometry()) {
@@ -144,6 +144,8 @@ public:
 
 int runWindowed(const Options& options) {
     using namespace glacius::platform;
+    using namespace glacius::formats;
+    using namespace glacius::host;
     // The signals end the run as they do without a window (run_ending.h),
     // not as a closed window.
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");

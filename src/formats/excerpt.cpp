@@ -1,6 +1,6 @@
 #include "formats/excerpt.h"
 
-namespace glacius::platform {
+namespace glacius::formats {
 
 std::string quotedExcerpt(std::string_view text, std::size_t longest) {
     static constexpr char kHex[] = "0123456789abcdef";
@@ -22,4 +22,4 @@ std::string quotedExcerpt(std::string_view text, std::size_t longest) {
     return out + "\"";
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

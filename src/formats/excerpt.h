@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-namespace glacius::platform {
+namespace glacius::formats {
 
 // `text` between double quotes: at most `longest` of its bytes, then "..."
 // when there were more; a byte that is not printable ASCII, a double quote
@@ -13,4 +13,4 @@ namespace glacius::platform {
 // one line of plain text whatever the input held.
 std::string quotedExcerpt(std::string_view text, std::size_t longest = 32);
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

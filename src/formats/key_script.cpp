@@ -10,7 +10,7 @@
 #include "formats/excerpt.h"
 #include "platform/pc_keys.h"
 
-namespace glacius::platform {
+namespace glacius::formats {
 
 namespace {
 
@@ -416,4 +416,4 @@ std::string formatRecording(const RecordingHeader& header, const std::vector<Scr
     return out;
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

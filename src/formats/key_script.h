@@ -45,7 +45,9 @@
 #include "platform/keyboard.h"
 #include "platform/time.h"
 
-namespace glacius::platform {
+namespace glacius::formats {
+
+using namespace platform;
 
 struct ScriptedKey {
     Nanos at = 0;
@@ -126,4 +128,4 @@ KeyScript parseScript(std::string_view text, std::string_view source);
 // one line for every key in order (their lines are not kept), the end.
 std::string formatRecording(const RecordingHeader& header, const std::vector<ScriptedKey>& keys);
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-namespace glacius::platform {
+namespace glacius::formats {
 
 RgbImage readPng(const std::filesystem::path& path) {
     png_image image{};
@@ -29,4 +29,4 @@ RgbImage readPng(const std::filesystem::path& path) {
     return out;
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

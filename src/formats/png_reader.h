@@ -7,10 +7,12 @@
 #include "formats/png_writer.h"
 #include "platform/display.h"
 
-namespace glacius::platform {
+namespace glacius::formats {
+
+using namespace platform;
 
 // Any PNG, as 8-bit RGB, each pixel 0xRRGGBB. Throws PngError naming the file
 // when it cannot be read or is no PNG.
 RgbImage readPng(const std::filesystem::path& path);
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

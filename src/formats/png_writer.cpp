@@ -8,7 +8,7 @@
 
 #include "platform/files.h"
 
-namespace glacius::platform {
+namespace glacius::formats {
 
 namespace {
 
@@ -90,4 +90,4 @@ std::string writePngOrSayWhy(const std::filesystem::path& path, const RgbImage& 
     }
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

@@ -8,7 +8,9 @@
 
 #include "platform/display.h"
 
-namespace glacius::platform {
+namespace glacius::formats {
+
+using namespace platform;
 
 class PngError : public std::runtime_error {
 public:
@@ -25,4 +27,4 @@ void writePng(const std::filesystem::path& path, const RgbImage& image);
 // not be written, or nothing when it was.
 std::string writePngOrSayWhy(const std::filesystem::path& path, const RgbImage& image);
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

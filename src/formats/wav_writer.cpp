@@ -12,7 +12,7 @@
 #include <emmintrin.h>
 #endif
 
-namespace glacius::platform {
+namespace glacius::formats {
 
 namespace {
 
@@ -158,4 +158,4 @@ void WavWriter::finish(Samples end) {
     }
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

@@ -20,7 +20,9 @@
 #include "platform/speaker.h"
 #include "platform/speaker_signal.h"
 
-namespace glacius::platform {
+namespace glacius::formats {
+
+using namespace platform;
 
 class WavError : public std::runtime_error {
 public:
@@ -77,4 +79,4 @@ private:
     std::string error_;
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::formats

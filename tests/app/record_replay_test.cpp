@@ -57,7 +57,7 @@ std::pair<std::string, platform::Nanos> clockWithAStory(const std::string& scrip
         platform::Nanos at;
     };
     struct Watch final : platform::InputSource {
-        platform::headless::HeadlessHost* host = nullptr;
+        host::headless::HeadlessHost* host = nullptr;
         const Game* game = nullptr;
         void deliverInput(platform::Keyboard& keyboard, platform::Nanos now) override {
             host->deliverInput(keyboard, now);
@@ -69,14 +69,14 @@ std::pair<std::string, platform::Nanos> clockWithAStory(const std::string& scrip
     for (int n = 0; n < 180; ++n) {
         const int minute = (kFirst + n) % 180 / 3;
         const int second = kSeconds[(kFirst + n) % 3];
-        platform::RunPlan options;
+        host::RunPlan options;
         options.startTime = {3, minute, second};
-        options.keys = platform::parseScript(script, "story").keys;
+        options.keys = formats::parseScript(script, "story").keys;
         options.until = options.keys.back().at;
         testing::TemporaryDirectory directory;
         testing::copyPictures(directory.path());
         writeFile(directory.path() / "glacius.hgh", highScores);
-        platform::headless::HeadlessHost host(std::move(options));
+        host::headless::HeadlessHost host(std::move(options));
         Watch watch;
         watch.host = &host;
         platform::DirectoryFiles files(directory.path());
@@ -89,7 +89,7 @@ std::pair<std::string, platform::Nanos> clockWithAStory(const std::string& scrip
             char clock[16];
             std::snprintf(clock, sizeof clock, "03:%02d:%02d", minute, second);
             return {clock, found.at};
-        } catch (const platform::RunEnded&) {
+        } catch (const host::RunEnded&) {
         }
     }
     return {"", 0};
@@ -119,7 +119,7 @@ std::vector<std::string> shotsAt(double last, const std::string& prefix) {
 }
 
 double lastKeyTime(const std::string& script) {
-    return platform::toSeconds(platform::parseScript(script, "case").keys.back().at);
+    return platform::toSeconds(formats::parseScript(script, "case").keys.back().at);
 }
 
 void expectReplaysExactly(const Case& c) {

@@ -119,12 +119,12 @@ TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
 
     // Every key the game received, in order, and the window's close.
     const std::string recording = fileText(played.path() / "w.rec");
-    const platform::KeyScript script = platform::parseScript(recording, "w.rec");
+    const formats::KeyScript script = formats::parseScript(recording, "w.rec");
     ASSERT_TRUE(script.recording);
     EXPECT_TRUE(script.recording->end.stopped);
-    EXPECT_EQ(script.recording->highScoreFile.state, platform::StartingFile::State::Missing);
+    EXPECT_EQ(script.recording->highScoreFile.state, formats::StartingFile::State::Missing);
     std::string received;
-    for (const auto& key : script.keys) received += platform::keyName(key.stroke) + " ";
+    for (const auto& key : script.keys) received += formats::keyName(key.stroke) + " ";
     EXPECT_EQ(received, "Space Enter Space Up Space Esc Space x Y z ");
 
     testing::TemporaryDirectory headless;

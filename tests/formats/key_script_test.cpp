@@ -8,22 +8,22 @@ namespace glacius {
 namespace {
 
 namespace scan = platform::scan;
-using platform::formatRecording;
-using platform::keyName;
-using platform::KeyScript;
-using platform::KeyScriptError;
+using formats::formatRecording;
+using formats::keyName;
+using formats::KeyScript;
+using formats::KeyScriptError;
+using formats::kLongestTime;
+using formats::parseKeyName;
+using formats::parseScript;
+using formats::parseSeconds;
+using formats::parseTimeOfDay;
+using formats::RecordingHeader;
+using formats::RunEnd;
+using formats::ScriptedKey;
+using formats::StartingFile;
 using platform::KeyStroke;
-using platform::kLongestTime;
 using platform::Nanos;
-using platform::parseKeyName;
-using platform::parseScript;
-using platform::parseSeconds;
-using platform::parseTimeOfDay;
-using platform::RecordingHeader;
-using platform::RunEnd;
-using platform::ScriptedKey;
 using platform::seconds;
-using platform::StartingFile;
 using platform::TimeOfDay;
 
 TEST(KeyScript, ReadsTimesKeysAndComments) {

@@ -19,6 +19,9 @@
 namespace glacius::platform {
 namespace {
 
+using namespace glacius::formats;
+using namespace glacius::host;
+
 std::vector<unsigned char> readBytes(const std::filesystem::path& path) { return testing::fileBytes(path); }
 
 std::uint32_t le(const std::vector<unsigned char>& b, std::size_t at, int bytes) {

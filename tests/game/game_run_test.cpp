@@ -8,7 +8,7 @@ namespace glacius {
 namespace {
 
 TEST(GameRun, TheClockSeedsTheRandomNumbers) {
-    platform::RunPlan options;
+    host::RunPlan options;
     options.startTime = {12, 34, 56};
     testing::HeadlessRig rig(std::move(options));
     rig.installPictures();
@@ -21,16 +21,16 @@ TEST(GameRun, TheClockSeedsTheRandomNumbers) {
 
 TEST(GameRun, TheSameInputGivesTheSameRun) {
     const auto once = [] {
-        platform::RunPlan options;
+        host::RunPlan options;
         options.startTime = {7, 0, 9};
-        options.keys = platform::parseScript("1 Space\n6 Enter\n9 Space\n12 Esc\n", "t").keys;
+        options.keys = formats::parseScript("1 Space\n6 Enter\n9 Space\n12 Esc\n", "t").keys;
         options.until = platform::seconds(15);
         testing::HeadlessRig rig(std::move(options));
         rig.installPictures();
         Game& game = rig.game;
         try {
             run(game);
-        } catch (const platform::RunEnded&) {
+        } catch (const host::RunEnded&) {
         }
         const auto memory = rig.machine.screen().display().videoMemory();
         return std::make_pair(std::vector<std::uint8_t>(memory.begin(), memory.end()), rig.machine.now());

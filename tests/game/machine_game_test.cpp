@@ -16,8 +16,8 @@
 namespace glacius {
 namespace {
 
-using platform::parseScript;
-using platform::RunPlan;
+using formats::parseScript;
+using host::RunPlan;
 
 constexpr double kScriptStart = 200.0;  // seconds: well after the intro and the title reset
 constexpr double kTurnLength = 12.0;    // room for the longest animation of a win

@@ -15,11 +15,11 @@
 namespace glacius {
 namespace {
 
+using formats::parseScript;
+using host::RunEnded;
+using host::RunPlan;
 using platform::DisplayMode;
 using platform::Nanos;
-using platform::parseScript;
-using platform::RunEnded;
-using platform::RunPlan;
 
 RunPlan runFor(std::string keys, Nanos until) {
     RunPlan options;

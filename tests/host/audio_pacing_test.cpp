@@ -12,6 +12,8 @@
 namespace glacius::platform {
 namespace {
 
+using namespace glacius::host;
+
 struct PacingRun {
     Samples lowestLag = 1'000'000;
     Samples highestLag = -1'000'000;

@@ -9,7 +9,9 @@ namespace glacius::testing {
 namespace {
 
 using namespace glacius::platform;
-using namespace glacius::platform::headless;
+using namespace glacius::formats;
+using namespace glacius::host;
+using namespace glacius::host::headless;
 
 TEST(HeadlessHost, PausesTakeTheirCountingStepsOfVirtualTime) {
     testing::HeadlessRig rig;

@@ -6,6 +6,8 @@
 namespace glacius::platform {
 namespace {
 
+using namespace glacius::host;
+
 // The moment frame `frame` is whole.
 Nanos end(std::int64_t frame) { return RasterFrames::lineStart(frame, RasterFrames::kVisibleLines); }
 

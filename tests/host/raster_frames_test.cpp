@@ -11,6 +11,8 @@
 namespace glacius::platform {
 namespace {
 
+using namespace glacius::host;
+
 // Lets time pass from `from` to `to` in steps of `step` (by default a few
 // lines'), the display standing as it is.
 void standFor(RasterFrames& frames, const Display& display, Nanos from, Nanos to, Nanos step = microseconds(250)) {

@@ -8,6 +8,8 @@
 namespace glacius::platform {
 namespace {
 
+using namespace glacius::host;
+
 // The machine behind the real clock by up to 50 ms keeps its pace (the next
 // waits make it good); further behind, the lost time is let go, and the
 // machine's time then stands at the real clock.

@@ -27,7 +27,9 @@ namespace glacius::testing {
 namespace {
 
 using namespace glacius::platform;
-using namespace glacius::platform::web;
+using namespace glacius::formats;
+using namespace glacius::host;
+using namespace glacius::host::web;
 
 TEST(BrowserKeys, TheWindowsKeysByTheirBrowserNames) {
     struct Case {
@@ -228,7 +230,7 @@ TEST(WebHost, TimeTheGameFellBehindByIsLetGo) {
 TEST(WebHost, TheFastModeRunsOnVirtualTimeAndEndsOnTime) {
     RunPlan options;
     options.until = seconds(10);
-    options.keys = platform::parseScript("2 a\n", "t").keys;
+    options.keys = formats::parseScript("2 a\n", "t").keys;
     HostRig rig(std::move(options), true);
     for (int i = 0; i < 1999; ++i) rig.host.advance(milliseconds(1));
     EXPECT_EQ(rig.page.sleeps, 0);  // the page's clock did not move: no need to yield

@@ -18,6 +18,9 @@
 namespace glacius::platform {
 namespace {
 
+using namespace glacius::formats;
+using namespace glacius::host;
+
 namespace fs = std::filesystem;
 
 // The error number of a failed action (0 when it did not fail), and its message.

@@ -10,8 +10,11 @@
 namespace glacius::platform {
 namespace {
 
-using platform::RunPlan;
-using platform::ScriptedKey;
+using namespace glacius::formats;
+using namespace glacius::host;
+
+using formats::ScriptedKey;
+using host::RunPlan;
 
 const std::string kUpKey{'\0', static_cast<char>(scan::kUp)};
 const std::string kF10Key{'\0', static_cast<char>(scan::kF10)};

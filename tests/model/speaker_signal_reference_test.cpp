@@ -22,6 +22,8 @@
 namespace glacius::platform {
 namespace {
 
+using namespace glacius::formats;
+
 namespace step = band_limited_step;
 
 // One sample at a time through a ring of 64: the square's edges as

@@ -124,7 +124,7 @@ std::unique_ptr<platform::FileReader> EndlessFile::open(std::string_view) {
     return std::make_unique<EndlessReader>(bytesRead, start_, filler_);
 }
 
-HeadlessRig::HeadlessRig(platform::RunPlan plan)
+HeadlessRig::HeadlessRig(host::RunPlan plan)
     : files(directory.path()), run(files, std::move(plan)), host(run.plan()), launch(run.start(host)) {}
 
 void HeadlessRig::installPictures() { copyPictures(directory.path()); }

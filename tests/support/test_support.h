@@ -78,7 +78,7 @@ private:
 // The game run on the headless host, as `glacius --headless` runs it, with
 // files in a temporary directory.
 struct HeadlessRig {
-    explicit HeadlessRig(platform::RunPlan plan = {});
+    explicit HeadlessRig(host::RunPlan plan = {});
 
     // Copies the six picture files the build drew into the rig's directory,
     // where the game looks for them.
@@ -87,7 +87,7 @@ struct HeadlessRig {
     TemporaryDirectory directory;
     platform::DirectoryFiles files;
     app::Run run;
-    platform::headless::HeadlessHost host;
+    host::headless::HeadlessHost host;
     app::Launch& launch;
     platform::Machine& machine = launch.machine;
     Game& game = launch.game;
@@ -98,7 +98,7 @@ struct HeadlessRig {
 std::string fileText(const std::filesystem::path& path);
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path);
 
-using platform::readPng;
+using formats::readPng;
 
 // Copies the six picture files the build draws into `directory`, where a
 // game run in a test finds them as the game finds them beside itself.

@@ -16,6 +16,8 @@
 namespace {
 
 using namespace glacius::platform;
+using namespace glacius::formats;
+using namespace glacius::host;
 
 // "640x480": both from 1 to 16384.
 bool parseSize(std::string_view text, int& width, int& height) {

@@ -162,9 +162,9 @@ int main(int argc, char** argv) {
             for (std::size_t i = 0; i < std::size(kRecipes); ++i) {
                 std::string name = kRecipes[i].file;
                 name.replace(name.find(".pix"), 4, ".png");
-                platform::writePng(previewDir / name, scaled(canvases[i].display().render(0), 4));
+                formats::writePng(previewDir / name, scaled(canvases[i].display().render(0), 4));
             }
-            platform::writePng(previewDir / "sprites.png", scaled(contactSheet(canvases), 2));
+            formats::writePng(previewDir / "sprites.png", scaled(contactSheet(canvases), 2));
         }
     } catch (const std::exception& e) {
         std::cerr << "picturegen: " << e.what() << "\n";

@@ -5,7 +5,7 @@
 
 namespace glacius::app::probes {
 
-LatencyProbe::LatencyProbe(const platform::Machine& machine, platform::sdl::AudioDevice& audio,
+LatencyProbe::LatencyProbe(const platform::Machine& machine, host::sdl::AudioDevice& audio,
                            std::function<platform::Nanos()> gameClock)
     : machine_(machine), audio_(audio), gameClock_(std::move(gameClock)) {
     audio_.setHandOver([this](platform::Samples first, platform::Samples end) { handedOver(first, end); });

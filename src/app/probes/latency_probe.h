@@ -24,7 +24,7 @@ class LatencyProbe final : public platform::SpeakerSink {
 public:
     // Listens to `audio`'s hand-overs until it goes; `gameClock` is the
     // game's clock as the audio thread sees it.
-    LatencyProbe(const platform::Machine& machine, platform::sdl::AudioDevice& audio,
+    LatencyProbe(const platform::Machine& machine, host::sdl::AudioDevice& audio,
                  std::function<platform::Nanos()> gameClock);
     ~LatencyProbe() override;
     LatencyProbe(const LatencyProbe&) = delete;
@@ -45,7 +45,7 @@ private:
         platform::Nanos at;
     };
     const platform::Machine& machine_;
-    platform::sdl::AudioDevice& audio_;
+    host::sdl::AudioDevice& audio_;
     std::function<platform::Nanos()> gameClock_;
     std::mutex mutex_;
     std::deque<Asked> asked_;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace glacius::platform::headless {
+namespace glacius::host::headless {
 
 HeadlessHost::HeadlessHost(const RunPlan& plan)
     : VirtualClock(plan.startTime), timeline_(plan, HostKind{false, kQuietEnd}) {}
@@ -20,4 +20,4 @@ void HeadlessHost::advance(Nanos duration) {
     timeline_.endIfDue(to);
 }
 
-}  // namespace glacius::platform::headless
+}  // namespace glacius::host::headless

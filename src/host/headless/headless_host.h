@@ -12,7 +12,9 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 
-namespace glacius::platform::headless {
+namespace glacius::host::headless {
+
+using namespace platform;
 
 // Without an end time a run ends by itself this long after its last scripted
 // key or screenshot: no headless run goes on for ever.
@@ -45,4 +47,4 @@ private:
     const Display* display_ = nullptr;
 };
 
-}  // namespace glacius::platform::headless
+}  // namespace glacius::host::headless

@@ -7,7 +7,7 @@
 #include <ostream>
 #include <span>
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
 
 AudioDevice::AudioDevice(std::function<Nanos()> gameNow) : gameNow_(std::move(gameNow)) {}
 
@@ -125,4 +125,4 @@ void AudioDevice::fill(std::int16_t* out, int frames) {
     if (handOver_) handOver_(first, signal_.position());
 }
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

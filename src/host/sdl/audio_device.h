@@ -33,7 +33,9 @@
 #include "platform/speaker_signal.h"
 #include "platform/time.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
+
+using namespace platform;
 
 class AudioDevice {
 public:
@@ -102,4 +104,4 @@ private:
     std::atomic<float> volume_{1.0F};
 };
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

@@ -4,7 +4,7 @@
 
 #include "host/sdl/key_mapping.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
 
 namespace {
 
@@ -102,4 +102,4 @@ std::optional<KeyStroke> Gamepads::handle(const SDL_Event& event) {
     }
 }
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

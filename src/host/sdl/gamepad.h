@@ -20,7 +20,9 @@
 
 #include "platform/keyboard.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
+
+using namespace platform;
 
 class Gamepads {
 public:
@@ -64,4 +66,4 @@ private:
 // The key a controller button gives, if any.
 std::optional<KeyStroke> keyForButton(Uint8 button);
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

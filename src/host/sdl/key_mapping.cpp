@@ -5,7 +5,7 @@
 
 #include "platform/pc_keys.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
 
 namespace {
 
@@ -92,4 +92,4 @@ std::optional<KeyStroke> keyStrokeFor(SDL_Keycode key, Uint16 modifiers) {
     return std::nullopt;
 }
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

@@ -15,11 +15,13 @@
 
 #include "platform/keyboard.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
+
+using namespace platform;
 
 // The keyboard model's key for an SDL key going down with `modifiers`
 // (SDL_Keymod bits); nothing for a key the PC game cannot see (a modifier
 // on its own, a media key, a key with a character outside ASCII).
 std::optional<KeyStroke> keyStrokeFor(SDL_Keycode key, Uint16 modifiers);
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

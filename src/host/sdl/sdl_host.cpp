@@ -7,7 +7,7 @@
 
 #include "host/sdl/key_mapping.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
 
 namespace {
 
@@ -226,4 +226,4 @@ void SdlHost::tell(const std::string& note) {
     titleBackAt_ = RealClock::now() + kTitleNoteTime;
 }
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

@@ -49,7 +49,9 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
+
+using namespace platform;
 
 class SdlHost final : public Clock, public InputSource {
 public:
@@ -141,4 +143,4 @@ private:
     std::optional<RealClock::time_point> titleBackAt_;  // when the title is "GLACIUS" again
 };
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

@@ -5,7 +5,7 @@
 
 #include "host/sdl/window_icon.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
 
 namespace {
 
@@ -376,4 +376,4 @@ std::optional<WindowGeometry> Window::windowedGeometry() const {
 
 bool Window::fullscreen() const { return (SDL_GetWindowFlags(window_) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0; }
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

@@ -15,7 +15,9 @@
 #include "host/shared/picture_layout.h"
 #include "platform/display.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
+
+using namespace platform;
 
 class WindowError : public std::runtime_error {
 public:
@@ -155,4 +157,4 @@ private:
     bool framePending_ = false;      // the frame not seen yet
 };
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

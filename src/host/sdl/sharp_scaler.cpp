@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstring>
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
 
 namespace {
 
@@ -119,4 +119,4 @@ RowBand SharpScaler::rescaleInto(const RgbImage& picture, RowBand changed, std::
     return {first, end};
 }
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

@@ -15,7 +15,9 @@
 #include "host/shared/picture_layout.h"
 #include "platform/display.h"
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
+
+using namespace platform;
 
 // Rows [first, end) of a picture or of its frame.
 struct RowBand {
@@ -74,4 +76,4 @@ private:
     bool scaled_ = false;
 };
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

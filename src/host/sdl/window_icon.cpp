@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
 
 namespace {
 
@@ -24,4 +24,4 @@ void setWindowIcon(SDL_Window* window) {
     SDL_FreeSurface(icon);
 }
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

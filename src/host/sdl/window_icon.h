@@ -4,10 +4,10 @@
 
 #include <SDL.h>
 
-namespace glacius::platform::sdl {
+namespace glacius::host::sdl {
 
 // Gives the window its icon (window managers show it in the title bar and in
 // the task switcher). A window system that takes none leaves it without.
 void setWindowIcon(SDL_Window* window);
 
-}  // namespace glacius::platform::sdl
+}  // namespace glacius::host::sdl

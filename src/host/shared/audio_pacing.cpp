@@ -5,7 +5,7 @@
 
 #include "platform/speaker_signal.h"
 
-namespace glacius::platform {
+namespace glacius::host {
 
 namespace {
 // The weight of one buffer in the smoothed error: about 32 buffers (a third
@@ -59,4 +59,4 @@ std::size_t AudioPacing::pull(SpeakerSignal& signal, Samples gameNow, Samples fr
     return held;
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -17,8 +17,12 @@
 #include "platform/speaker.h"
 
 namespace glacius::platform {
-
 class SpeakerSignal;
+}  // namespace glacius::platform
+
+namespace glacius::host {
+
+using namespace platform;
 
 class AudioPacing {
 public:
@@ -63,4 +67,4 @@ private:
     Samples holdOwed_ = 0;
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

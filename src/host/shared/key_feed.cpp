@@ -2,7 +2,7 @@
 
 #include <utility>
 
-namespace glacius::platform {
+namespace glacius::host {
 
 KeyFeed::KeyFeed(std::vector<ScriptedKey> keys, bool keysAfterTheLast)
     : keys_(std::move(keys)), keysAfterTheLast_(keysAfterTheLast) {}
@@ -13,4 +13,4 @@ std::size_t KeyFeed::pressAllDue(Keyboard& keyboard, Nanos now) {
     return next_ - first;
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -12,7 +12,10 @@
 #include "formats/key_script.h"
 #include "platform/keyboard.h"
 
-namespace glacius::platform {
+namespace glacius::host {
+
+using namespace platform;
+using namespace formats;
 
 class KeyFeed {
 public:
@@ -42,4 +45,4 @@ private:
     std::size_t next_ = 0;
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
-namespace glacius::platform {
+namespace glacius::host {
 
 namespace {
 
@@ -84,4 +84,4 @@ PictureLayout layoutPicture(int windowWidth, int windowHeight, int pictureWidth,
     return layout;
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

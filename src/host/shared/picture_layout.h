@@ -16,7 +16,7 @@
 // the monitor's (5x6 blocks for 320x200 in 1600x1200).
 #pragma once
 
-namespace glacius::platform {
+namespace glacius::host {
 
 struct PixelRect {
     int x = 0;
@@ -49,4 +49,4 @@ struct PictureLayout {
 PictureLayout layoutPicture(int windowWidth, int windowHeight, int pictureWidth, int pictureHeight,
                             ScalingChoice choice);
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -5,7 +5,7 @@
 #include <optional>
 #include <span>
 
-namespace glacius::platform {
+namespace glacius::host {
 
 namespace {
 
@@ -355,4 +355,4 @@ bool RasterFrames::take(std::int64_t frame, const Display& display, Frame& out) 
     return true;
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

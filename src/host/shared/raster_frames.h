@@ -32,7 +32,9 @@
 #include "platform/display.h"
 #include "platform/time.h"
 
-namespace glacius::platform {
+namespace glacius::host {
+
+using namespace platform;
 
 class RasterFrames {
 public:
@@ -179,4 +181,4 @@ private:
     std::vector<std::uint32_t> rowBefore_;  // a row of text as it was, to find the lines that changed
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

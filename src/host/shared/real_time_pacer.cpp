@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace glacius::platform {
+namespace glacius::host {
 
 Nanos RealTimePacer::letLostTimeGo(Nanos machineTime, Nanos realNow) {
     const Nanos real = elapsed(realNow);
@@ -39,4 +39,4 @@ Nanos RealTimePacer::untilChangedFrame(const RasterFrames& frames, std::int64_t 
     return std::max<Nanos>(0, RasterFrames::lineStart(first, RasterFrames::kVisibleLines) - elapsed);
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -30,7 +30,9 @@
 #include "host/shared/raster_frames.h"
 #include "platform/time.h"
 
-namespace glacius::platform {
+namespace glacius::host {
+
+using namespace platform;
 
 class RealTimePacer {
 public:
@@ -117,4 +119,4 @@ private:
     std::atomic<Nanos> pausedAt_{kRunning};
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

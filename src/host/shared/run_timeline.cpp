@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-namespace glacius::platform {
+namespace glacius::host {
 
 namespace {
 
@@ -27,4 +27,4 @@ RunTimeline::RunTimeline(const RunPlan& plan, HostKind kind)
 
 void RunTimeline::end() { throw RunEnded{}; }
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

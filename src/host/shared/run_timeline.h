@@ -20,7 +20,10 @@
 #include "platform/keyboard.h"
 #include "platform/time.h"
 
-namespace glacius::platform {
+namespace glacius::host {
+
+using namespace platform;
+using namespace formats;
 
 // Thrown out of the clock when the run ends from outside the game: its end
 // time came, the window was closed or a signal asked it to end. The run
@@ -105,4 +108,4 @@ private:
     ScreenshotSchedule screenshots_;
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <utility>
 
-namespace glacius::platform {
+namespace glacius::host {
 
 ScreenshotSchedule::ScreenshotSchedule(std::vector<ScheduledScreenshot> shots, Writer write)
     : shots_(std::move(shots)), write_(std::move(write)) {
@@ -33,4 +33,4 @@ bool ScreenshotSchedule::finish(std::ostream& report, Nanos end) {
     return ok;
 }
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -12,7 +12,9 @@
 #include "platform/display.h"
 #include "platform/time.h"
 
-namespace glacius::platform {
+namespace glacius::host {
+
+using namespace platform;
 
 struct ScheduledScreenshot {
     Nanos at = 0;
@@ -50,4 +52,4 @@ private:
     std::vector<std::string> failures_;
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -10,7 +10,9 @@
 #include "platform/speaker.h"
 #include "platform/speaker_signal.h"
 
-namespace glacius::platform {
+namespace glacius::host {
+
+using namespace platform;
 
 class WakingSink final : public SpeakerSink {
 public:
@@ -40,4 +42,4 @@ private:
     Samples silentFrames_ = 0;
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -4,7 +4,7 @@
 
 #include "platform/pc_keys.h"
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
 
 namespace {
 
@@ -38,4 +38,4 @@ std::optional<KeyStroke> keyStrokeForBrowserKey(std::string_view key) {
     return std::nullopt;
 }
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

@@ -16,11 +16,13 @@
 
 #include "platform/keyboard.h"
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
+
+using namespace platform;
 
 // The keyboard model's key for a browser key name; nothing for a key the PC
 // game cannot see (a modifier on its own, a character outside ASCII, a key
 // the browser could not identify, F12).
 std::optional<KeyStroke> keyStrokeForBrowserKey(std::string_view key);
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

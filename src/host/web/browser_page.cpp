@@ -78,7 +78,7 @@ EM_JS(int, glacius_js_storage_put, (const char* key, const std::uint8_t* bytes, 
 EM_JS(void, glacius_js_ended, (int status), { if (Module.glaciusPage) Module.glaciusPage.finish(status); });
 // clang-format on
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
 
 BrowserPage::BrowserPage() : hidden_(glacius_js_hidden() != 0) {}
 
@@ -100,8 +100,8 @@ void BrowserPage::present(const RgbImage& picture) {
     const int canvasWidth = glacius_js_canvas_width();
     const int canvasHeight = glacius_js_canvas_height();
     if (canvasWidth <= 0 || canvasHeight <= 0 || picture.width <= 0) return;
-    const platform::PictureLayout layout =
-        platform::layoutPicture(canvasWidth, canvasHeight, picture.width, picture.height, platform::ScalingChoice{});
+    const host::PictureLayout layout =
+        host::layoutPicture(canvasWidth, canvasHeight, picture.width, picture.height, host::ScalingChoice{});
     const bool whole = canvasWidth != sentCanvasWidth_ || canvasHeight != sentCanvasHeight_ ||
                        !(layout == sentLayout_) || picture.width != sent_.width || picture.height != sent_.height;
     const auto width = static_cast<std::size_t>(picture.width);
@@ -156,4 +156,4 @@ bool BrowserStorage::put(std::string_view key, std::span<const std::uint8_t> byt
 
 void reportEnd(int status) { glacius_js_ended(status); }
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

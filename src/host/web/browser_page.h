@@ -13,7 +13,9 @@
 #include "host/web/web_host.h"
 #include "platform/display.h"
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
+
+using namespace platform;
 
 class BrowserPage final : public Page {
 public:
@@ -50,7 +52,7 @@ private:
     RgbImage sent_;  // the picture as the page has it
     int sentCanvasWidth_ = 0;
     int sentCanvasHeight_ = 0;
-    platform::PictureLayout sentLayout_;
+    host::PictureLayout sentLayout_;
     std::int64_t linesSent_ = 0;
     double firstFrameMs_ = -1.0;
 };
@@ -64,4 +66,4 @@ public:
 // Tells the page that the run has ended, with the program's exit status.
 void reportEnd(int status);
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

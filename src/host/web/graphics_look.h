@@ -9,7 +9,9 @@
 
 #include "platform/display.h"
 
-namespace glacius::platform {
+namespace glacius::host {
+
+using namespace platform;
 
 class GraphicsLook {
 public:
@@ -38,4 +40,4 @@ private:
     std::array<std::uint8_t, Display::kVideoMemorySize> video_{};
 };
 
-}  // namespace glacius::platform
+}  // namespace glacius::host

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <span>
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
 
 const float* WebAudio::fill(int frames, Nanos gameNow) {
     out_.resize(static_cast<std::size_t>(std::max(frames, 0)));
@@ -29,4 +29,4 @@ const float* WebAudio::fill(int frames, Nanos gameNow) {
     return out_.data();
 }
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

@@ -20,7 +20,9 @@
 #include "platform/speaker_signal.h"
 #include "platform/time.h"
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
+
+using namespace platform;
 
 class WebAudio {
 public:
@@ -67,4 +69,4 @@ private:
     float peak_ = 0.0F;
 };
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

@@ -2,7 +2,7 @@
 
 #include "platform/failure.h"
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
 
 std::optional<std::vector<std::uint8_t>> MemoryStorage::get(std::string_view key) {
     const auto found = values_.find(key);
@@ -29,4 +29,4 @@ void WebFiles::writeWhole(std::string_view name, std::span<const std::uint8_t> b
                       "cannot write \"" + std::string(name) + "\": the browser's storage refused it");
 }
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

@@ -20,7 +20,9 @@
 
 #include "platform/files.h"
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
+
+using namespace platform;
 
 // A browser's key-value storage (localStorage in the page).
 class Storage {
@@ -57,4 +59,4 @@ private:
     DirectoryFiles& pageFiles_;
 };
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

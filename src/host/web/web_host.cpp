@@ -6,7 +6,7 @@
 
 #include "host/web/browser_keys.h"
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
 
 namespace {
 
@@ -214,4 +214,4 @@ void WebHost::redraw() {
     if (shownValid_) page_.present(shown_);
 }
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

@@ -36,7 +36,9 @@
 #include "platform/display.h"
 #include "platform/machine.h"
 
-namespace glacius::platform::web {
+namespace glacius::host::web {
+
+using namespace platform;
 
 // What the host needs of the page around it.
 class Page {
@@ -146,4 +148,4 @@ private:
     std::size_t framesShown_ = 0;
 };
 
-}  // namespace glacius::platform::web
+}  // namespace glacius::host::web

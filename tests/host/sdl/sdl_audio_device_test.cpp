@@ -28,11 +28,11 @@
 namespace glacius {
 namespace {
 
+using host::sdl::AudioDevice;
 using platform::kSampleRate;
 using platform::sampleAtOrAfter;
 using platform::Samples;
 using platform::SoundEntry;
-using platform::sdl::AudioDevice;
 
 // SDL's disk driver for the devices opened meanwhile, writing to a file of
 // its own; `delay`: the milliseconds between buffers, or none for a card's

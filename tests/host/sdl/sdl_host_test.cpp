@@ -23,7 +23,9 @@ namespace glacius::testing {
 namespace {
 
 using namespace glacius::platform;
-using namespace glacius::platform::sdl;
+using namespace glacius::formats;
+using namespace glacius::host;
+using namespace glacius::host::sdl;
 
 struct ScratchDirectory {
     ScratchDirectory()
@@ -200,7 +202,7 @@ TEST_F(SdlHostTest, AReplayPressesTheRecordedKeysAndIgnoresTypedOnes) {
 // key of the window gives included, after the keys typed meanwhile.
 TEST_F(SdlHostTest, ScriptedKeysReachTheGameAsTheyAreAfterTheTypedOnes) {
     RunPlan o;
-    o.keys = platform::parseScript("0.02 F12\n0.02 5/200\n0.02 0/1\n0.02 Shift+F1\n", "script").keys;
+    o.keys = formats::parseScript("0.02 F12\n0.02 5/200\n0.02 0/1\n0.02 Shift+F1\n", "script").keys;
     SdlHost host(std::move(o), window(), saveTo(shotFolder()));
     DirectoryFiles files(directory.path);
     Machine machine(host, host, files);

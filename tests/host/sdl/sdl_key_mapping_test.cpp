@@ -11,8 +11,8 @@ namespace {
 
 namespace scan = platform::scan;
 
+using host::sdl::keyStrokeFor;
 using platform::KeyStroke;
-using platform::sdl::keyStrokeFor;
 
 struct Case {
     const char* what;
@@ -82,7 +82,7 @@ TEST(SdlKeyMapping, EveryKeyTheWindowGivesHasAName) {
             const std::optional<KeyStroke> stroke = keyStrokeFor(key, modifier);
             if (!stroke) continue;
             ++strokes;
-            const std::string name = platform::keyName(*stroke);
+            const std::string name = formats::keyName(*stroke);
             EXPECT_TRUE(name.size() == 1 || name.find('/') == std::string::npos) << key << " gives " << name;
         }
     }

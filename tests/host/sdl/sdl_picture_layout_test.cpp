@@ -7,10 +7,10 @@
 namespace glacius {
 namespace {
 
-using platform::layoutPicture;
-using platform::PictureLayout;
-using platform::PixelRect;
-using platform::ScalingChoice;
+using host::layoutPicture;
+using host::PictureLayout;
+using host::PixelRect;
+using host::ScalingChoice;
 
 struct Case {
     int windowWidth;

@@ -12,15 +12,15 @@
 namespace glacius {
 namespace {
 
+using host::ScalingChoice;
+using host::sdl::fitOnDesktop;
+using host::sdl::RowBand;
+using host::sdl::Window;
+using host::sdl::WindowBorders;
+using host::sdl::WindowDrawing;
+using host::sdl::WindowGeometry;
+using host::sdl::WindowOptions;
 using platform::RgbImage;
-using platform::ScalingChoice;
-using platform::sdl::fitOnDesktop;
-using platform::sdl::RowBand;
-using platform::sdl::Window;
-using platform::sdl::WindowBorders;
-using platform::sdl::WindowDrawing;
-using platform::sdl::WindowGeometry;
-using platform::sdl::WindowOptions;
 
 // Every test runs on both ways to the screen: the window's surface and a
 // renderer's texture.
