@@ -130,7 +130,7 @@ async function titleFigures(browser, url) {
   // the same notes: the headless clock's virtual time, and the page's.
   const keys = "4 Space";
   const fast = await browser.newPage();
-  await fast.goto(pageUrl(url, { headless: true, clock: "12:34:56", keys, until: 60 }));
+  await fast.goto(pageUrl(url, { headless: true, clock: "12:34:56", keys, until: 60, bench: true }));
   await waitFor(fast, (s) => s.ended, "the fast run", 60000);
   const virtualNotes = await fast.evaluate(() => window.glacius.notes());
   await fast.close();
