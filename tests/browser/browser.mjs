@@ -40,14 +40,44 @@ export function pageUrl(base, options) {
   return `${base}?${query.toString().replace(/headless=(&|$)/, "headless$1")}`;
 }
 
+// The page's glacius.status(), or null before the page has made it.
+export async function pageStatus(page) {
+  return page.evaluate(() => window.glacius && window.glacius.status());
+}
+
 export async function waitFor(page, test, what, timeoutMs = 30000) {
   const start = Date.now();
   for (;;) {
-    const status = await page.evaluate(() => window.glacius && window.glacius.status());
+    const status = await pageStatus(page);
     if (status && test(status)) return status;
     if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(status)}`);
     await new Promise((done) => setTimeout(done, 50));
   }
+}
+
+// Presses a key (`press`, an async function) until `reached` (an async
+// function of the page's status) gives a value; returns { value, presses }.
+// Some of the game's waiting loops throw away the keys that wait at the top
+// of every pass, as on the PC, so a press can be lost: a press counts as
+// lost once the game's own clock has gone `gameSeconds` past it with
+// nothing reached, and the key is pressed again, at most `presses` times.
+export async function pressUntil(page, press, reached, what,
+  { presses = 5, gameSeconds = 1.5, timeoutMs = 30000 } = {}) {
+  const start = Date.now();
+  let status = null;
+  for (let n = 1; n <= presses; ++n) {
+    const pressedAt = (await pageStatus(page)).time;
+    await press();
+    for (;;) {
+      status = await pageStatus(page);
+      const value = await reached(status);
+      if (value) return { value, presses: n };
+      if (status.time >= pressedAt + gameSeconds) break;
+      if (Date.now() - start > timeoutMs) throw new Error(`timed out waiting for ${what}: ${JSON.stringify(status)}`);
+      await new Promise((done) => setTimeout(done, 50));
+    }
+  }
+  throw new Error(`no ${what} after ${presses} presses: ${JSON.stringify(status)}`);
 }
 
 // The page's screen now, as { width, height, rgb: Buffer of 3 bytes a pixel }.

@@ -21,8 +21,8 @@
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, copyFileSync, writeFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { compareScreens, openBrowser, pageScreen, pageUrl, readPng, root, runNative, servePage, waitFor }
-  from "./browser.mjs";
+import { compareScreens, openBrowser, pageScreen, pageStatus, pageUrl, pressUntil, readPng, root, runNative, servePage,
+  waitFor } from "./browser.mjs";
 import { pageAppChecks } from "./page_app_test.mjs";
 
 const clock = "12:34:56";
@@ -100,6 +100,16 @@ async function screenIs(page, expected, what, timeoutMs) {
   return false;
 }
 
+// Presses Enter (or taps it, `press`) on the title until the game takes it:
+// the title throws away the keys that came before it, and shows the same
+// picture until a key is taken. Then the machine comes up.
+async function enterOnTheTitle(page, press, title, machine, what) {
+  const taken = await pressUntil(page, press, async () => compareScreens(await pageScreen(page), title) !== null,
+    "a key taken on the title").catch((e) => e.message);
+  if (typeof taken === "string") check(false, what, taken);
+  else if (await screenIs(page, machine, what, 15000)) check(true, what, `${taken.presses} press(es)`);
+}
+
 async function realKeys(browser, base, native) {
   const context = await browser.createBrowserContext();
   const page = await context.newPage();
@@ -107,8 +117,11 @@ async function realKeys(browser, base, native) {
   await page.bringToFront();
   await page.goto(pageUrl(base, { clock }));
   await waitFor(page, (s) => s.time === 0 && s.framesShown > 0, "the first frame");
+  // Nothing to wait for here: the run must stay where it is. It is looked at
+  // again after long enough for it to have gone on by itself (the page asks
+  // every 30 ms whether the player came).
   await new Promise((done) => setTimeout(done, 300));
-  const waiting = await page.evaluate(() => window.glacius.status());
+  const waiting = await pageStatus(page);
   check(!waiting.started && waiting.time === 0, "the run waits at time 0 for a key or a click");
 
   await page.keyboard.press("Enter");  // the gesture: it starts the run and goes no further
@@ -118,8 +131,10 @@ async function realKeys(browser, base, native) {
   const title = readPng(join(native, "title.png"));
   if (await screenIs(page, title, "the intro runs on to the title", 15000)) check(true, "the intro runs on to the title");
   // A square page: the 4:3 picture fills its width, black bars above and below.
+  // The canvas takes the page's size and is drawn again in one go.
   await page.setViewport({ width: 600, height: 640 });
-  await new Promise((done) => setTimeout(done, 300));
+  await page.waitForFunction(() => document.getElementById("canvas").width === 600, { timeout: 10000 })
+    .catch(() => {});
   const look = await page.evaluate(() => {
     const canvas = document.getElementById("canvas");
     const context = canvas.getContext("2d");
@@ -135,39 +150,37 @@ async function realKeys(browser, base, native) {
   check(typeof sound === "object" && sound.audio.soundingFrames > 0 && sound.audio.peak > 0.01,
     "the sound node renders sound after a key", JSON.stringify(typeof sound === "object" ? sound.audio : sound));
 
-  // The title takes its keys once it has come up and played its tune.
-  await new Promise((done) => setTimeout(done, 4000));
-  await page.keyboard.press("Enter");
   const machine = readPng(join(native, "machine.png"));
-  if (await screenIs(page, machine, "Enter starts a game: the machine", 15000)) check(true, "Enter starts a game: the machine");
+  await enterOnTheTitle(page, () => page.keyboard.press("Enter"), title, machine, "Enter starts a game: the machine");
 
-  // The machine takes its keys once it has come up (as the key script's
-  // gaps allow for).
-  await new Promise((done) => setTimeout(done, 4000));
   // Silent there, the sound node rests; the coin's sound starts it again.
-  const resting = await page.evaluate(() => window.glacius.status());
-  // A coin, and the reels spin. The start phase throws away waiting keys at
-  // the top of every pass, so a single press is now and then lost, as on
-  // the PC: press again while the machine has not answered.
-  let changes = 0;
-  let frames = [];
-  for (let press = 0; press < 3; ++press) {
-    await page.keyboard.press("Space");
-    frames = [];
-    for (let i = 0; i < 12; ++i) {
-      await new Promise((done) => setTimeout(done, 120));
-      frames.push(await pageScreen(page));
-    }
-    changes = frames.slice(1).filter((f, i) => compareScreens(f, frames[i]) !== null).length;
-    if (compareScreens(frames[frames.length - 1], machine) !== null && changes >= 2) break;
-  }
-  check(compareScreens(frames[frames.length - 1], machine) !== null && changes >= 2,
-    "Space inserts a coin and the reels spin", `${changes} changes in ${frames.length} looks`);
-  const woken = await waitFor(page, (st) => st.audioRunning && st.audio.soundingFrames > resting.audio.soundingFrames,
-    "the coin's sound", 5000).catch((e) => e.message);
-  check(resting.audioState === "suspended" && typeof woken === "object" && woken.soundRestEndsMs.length > 0,
+  const resting = await waitFor(page, (st) => st.audioState === "suspended", "the sound node to rest", 15000)
+    .catch(() => pageStatus(page));
+  // A coin: its sound. The start phase throws away waiting keys at the top
+  // of every pass, so a single press is now and then lost, as on the PC:
+  // Space again while no coin has sounded.
+  const woken = await pressUntil(page, () => page.keyboard.press("Space"),
+    async (st) => st.audioRunning && st.audio.soundingFrames > resting.audio.soundingFrames && st,
+    "coin's sound", { gameSeconds: 3 }).catch((e) => e.message);
+  check(resting.audioState === "suspended" && typeof woken === "object" && woken.value.soundRestEndsMs.length > 0,
     "the silent machine rests the sound node, and the coin's sound starts it again",
-    `${resting.audioState}, then ${typeof woken === "object" ? JSON.stringify(woken.soundRestEndsMs) : woken}`);
+    `${resting.audioState}, then ${typeof woken === "object" ?
+      `${JSON.stringify(woken.value.soundRestEndsMs)} (${woken.presses} press(es) of Space)` : woken}`);
+  // And the reels spin: the screen changes, look after look, away from the
+  // machine at rest.
+  const spinFrom = (await pageStatus(page)).time;
+  let last = await pageScreen(page);
+  let changes = 0;
+  let looks = 1;
+  while (changes < 2 && (await pageStatus(page)).time < spinFrom + 3) {
+    await new Promise((done) => setTimeout(done, 50));
+    const screen = await pageScreen(page);
+    ++looks;
+    if (compareScreens(screen, last) !== null) ++changes;
+    last = screen;
+  }
+  check(compareScreens(last, machine) !== null && changes >= 2, "Space inserts a coin and the reels spin",
+    `${changes} changes in ${looks} looks`);
   // The page draws only the lines that changed; the canvas is the one a
   // whole drawing of the same picture gives.
   const drawing = await page.evaluate(() => {
@@ -209,15 +222,24 @@ async function hiddenPage(browser, base) {
     document.dispatchEvent(new Event("visibilitychange"));
   }, hidden);
   await visibility(true);
-  await new Promise((done) => setTimeout(done, 500));
-  const hidden = await page.evaluate(() => window.glacius.status());
+  // Hidden, the game stops once its sound has: two looks in a row find it
+  // where it stood.
+  let previous = null;
+  const hidden = await waitFor(page, (s) => {
+    const still = previous !== null && s.audioState === "suspended" && s.time === previous.time &&
+      s.audio.frames === previous.audio.frames;
+    previous = s;
+    return still;
+  }, "the hidden page to stand still", 10000).catch(() => pageStatus(page));
+  // Standing still is seen over a while: 1.5 s, in which a running page
+  // would have gone on by as much.
   await new Promise((done) => setTimeout(done, 1500));
-  const later = await page.evaluate(() => window.glacius.status());
+  const later = await pageStatus(page);
   check(later.time === hidden.time && later.audioState === "suspended" && later.audio.frames === hidden.audio.frames,
     "a hidden page stands still, its sound suspended", `${hidden.time} then ${later.time} s, ${later.audioState}`);
   await visibility(false);
-  await new Promise((done) => setTimeout(done, 1500));
-  const back = await page.evaluate(() => window.glacius.status());
+  const back = await waitFor(page, (s) => s.time > later.time + 1 && s.audioRunning && s.audio.frames > later.audio.frames,
+    "the page seen again to go on", 10000).catch(() => pageStatus(page));
   // No jump over the time it was hidden: the browser asks for the node's
   // buffers all at once as it starts, which the sound bridges by holding
   // (less than 85 ms), and the pacing may then put it right by a few ms.
@@ -247,11 +269,10 @@ async function touchButtons(browser, base, native, width, height) {
   check(fits, `the screen and the touch buttons fit ${held}`);
   await page.tap("#start");
   await waitFor(page, (s) => s.started && s.time > 1, "the run to start");
-  await screenIs(page, readPng(join(native, "title.png")), `the title on ${held}`, 15000);
-  await new Promise((done) => setTimeout(done, 4000));
-  await page.tap(".key[data-scan='28']");  // Enter
-  if (await screenIs(page, readPng(join(native, "machine.png")), `the touch button Enter starts a game on ${held}`, 15000))
-    check(true, `the touch button Enter starts a game on ${held}`);
+  const title = readPng(join(native, "title.png"));
+  await screenIs(page, title, `the title on ${held}`, 15000);
+  await enterOnTheTitle(page, () => page.tap(".key[data-scan='28']"), title, readPng(join(native, "machine.png")),
+    `the touch button Enter starts a game on ${held}`);
   await context.close();
 }
 

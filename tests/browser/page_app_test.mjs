@@ -121,7 +121,13 @@ async function everyViewport(browser, base, check) {
       isMobile: viewport.touch, hasTouch: viewport.touch, isLandscape: viewport.width > viewport.height });
     await page.goto(pageUrl(base, { headless: true, clock, until: 7 }));
     await waitFor(page, (s) => s.ended, "the title", 60000);
-    await sleep(200);  // the last resize drawn
+    // The last resize drawn: the canvas has its box's size in device pixels.
+    await page.waitForFunction(() => {
+      const canvas = document.getElementById("canvas");
+      const ratio = window.devicePixelRatio || 1;
+      return canvas.width === Math.max(1, Math.round(canvas.clientWidth * ratio)) &&
+        canvas.height === Math.max(1, Math.round(canvas.clientHeight * ratio));
+    }, { timeout: 10000 }).catch(() => {});
     const layout = await page.evaluate(layoutInPage);
     const upright = viewport.height > viewport.width;
     check(layout.fill >= 0.9 && layout.problems.length === 0 && (!viewport.touch || layout.padsBelow === upright),
@@ -211,7 +217,8 @@ async function damagedRecord(browser, base, check, native) {
   await waitFor(page, (s) => s.framesShown > 0, "the first frame");
   await page.keyboard.press("Enter");
   await waitFor(page, (s) => s.ended, "the end on the error screen", 30000);
-  await sleep(100);
+  await page.waitForFunction(() => !document.getElementById("damaged").classList.contains("hidden"), { timeout: 10000 })
+    .catch(() => {});
   const offered = await page.evaluate(() => ({
     damaged: !document.getElementById("damaged").classList.contains("hidden"),
     ended: !document.getElementById("ended").classList.contains("hidden"),

@@ -29,29 +29,29 @@ unset SDL_VIDEODRIVER SDL_RENDER_DRIVER WAYLAND_DISPLAY XDG_DATA_HOME
 export SDL_AUDIODRIVER=dummy
 mkdir -p "$HOME" "$work/game"
 cp "$pictures"/*.pix "$work/game"/
-openbox >"$work/openbox.log" 2>&1 &
+# A window is launched only once openbox has started, which its --startup
+# command tells: it runs as openbox goes into its event loop. Naming itself
+# on the root window (_NET_SUPPORTING_WM_CHECK) comes much earlier, and a
+# window mapped between the two is never managed: openbox reads the map
+# request into a queue of its own while it starts, and its event loop wakes
+# only for what comes from the X server after. The window then never
+# appears, and SDL waits for it without end in SDL_CreateWindow.
+openbox --startup "touch '$work/openbox-started'" >"$work/openbox.log" 2>&1 &
 extra_pids+=($!)
-# openbox owns the screen once it names itself on the root window.
-wm_ready=
 for _ in $(seq 300); do
-    xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id' && wm_ready=1 && break
+    [ -e "$work/openbox-started" ] && break
     sleep 0.1
 done
-[ -n "$wm_ready" ] || fail "openbox did not take the screen in 30 s: $(tail -n 3 "$work/openbox.log")"
+[ -e "$work/openbox-started" ] || fail "openbox did not start in 30 s: $(tail -n 3 "$work/openbox.log")"
 settings="$XDG_CONFIG_HOME/glacius/glacius.conf"
 place() { grep -E '^window_(x|y|width|height) = ' "$settings" | tr '\n' ' '; }
 
-# Each launch has 30 s. On a loaded machine a launch under the window
-# manager has been seen to hang, rarely, for a cause not yet found: that is
-# said on stdout and the launch made again, once.
+# Each launch has 30 s, and is killed 5 s after that: a run only notes a
+# SIGTERM until its next operation, which a launch that hangs never reaches.
 run() {
-    local status
-    for try in 1 2; do
-        status=0
-        (cd "$work/game" && timeout 30 "$glacius" --clock 12:00:00 "$@" 2>>"$work/run.log") || status=$?
-        [ "$status" -eq 124 ] && [ "$try" -eq 1 ] || break
-        echo "note: glacius $* did not end in 30 s; launched again"
-    done
+    local status=0
+    (cd "$work/game" && timeout -k 5 30 "$glacius" --clock 12:00:00 "$@" 2>>"$work/run.log") || status=$?
+    [ "$status" -ne 124 ] && [ "$status" -ne 137 ] || fail "glacius $* did not end in 30 s: $(tail -n 3 "$work/run.log")"
     [ "$status" -eq 0 ] || fail "glacius $* (status $status): $(tail -n 3 "$work/run.log")"
 }
 
@@ -77,26 +77,40 @@ read -r x y w h < <(awk '/^window_x/ { x = $3 } /^window_y/ { y = $3 } /^window_
 echo "a remembered 16384x16384 at 5000,-300 came back as ${w}x${h} at $x,$y"
 
 # The icon, and F12 (pressed on the window: a scripted F12 is the game's)
-# told in the title.
-(cd "$work/game" && exec timeout 30 "$glacius" --clock 12:00:00 --until 5 2>>"$work/run.log") &
+# told in the title. The run goes on until the title has been read, and
+# then ends as on a SIGTERM (143).
+(cd "$work/game" && exec timeout -k 5 30 "$glacius" --clock 12:00:00 2>>"$work/run.log") &
 game_pid=$!
+# The window as soon as it is named; it is framed once the window manager
+# has taken it (only then can it be activated), and the game sets its icon
+# right after.
 window=
-for _ in $(seq 100); do
+for _ in $(seq 200); do
     window=$(xdotool search --name '^GLACIUS' 2>/dev/null | sed -n 1p) && [ -n "$window" ] && break
     sleep 0.05
 done
-[ -n "$window" ] || fail "no window named GLACIUS"
-icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | sed -n 1,2p)
+[ -n "$window" ] || fail "no window named GLACIUS in 10 s"
+framed=
+for _ in $(seq 200); do
+    framed=$(xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null || true)
+    icon=$(xprop -id "$window" _NET_WM_ICON 2>/dev/null | sed -n 1,2p || true)
+    grep -q ' = ' <<<"$framed" && grep -q 'Icon (' <<<"$icon" && break
+    sleep 0.05
+done
+grep -q ' = ' <<<"$framed" || fail "the window manager did not frame the window in 10 s: $framed"
 grep -q 'Icon (64 x 64)' <<<"$icon" || fail "the window has no 64x64 icon: $icon"
 echo "the window's icon: $(grep -o 'Icon (64 x 64)' <<<"$icon")"
 timeout 10 xdotool windowactivate --sync "$window" key F12 2>/dev/null || fail "xdotool could not press F12 on the window"
 title=
-for _ in $(seq 60); do
+for _ in $(seq 200); do
     title=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null || true)
     grep -q 'screenshot saved as' <<<"$title" && break
     sleep 0.05
 done
-wait "$game_pid" || fail "the F12 run: $(tail -n 3 "$work/run.log")"
+kill -TERM "$game_pid" 2>/dev/null || true
+status=0
+wait "$game_pid" || status=$?
+[ "$status" -eq 143 ] || fail "the F12 run ended with status $status, not 143: $(tail -n 3 "$work/run.log")"
 shot=$(ls "$XDG_PICTURES_DIR"/glacius/glacius-*.png 2>/dev/null | sed -n 1p)
 [ -n "$shot" ] || fail "F12 saved nothing in $XDG_PICTURES_DIR/glacius"
 grep -qF "screenshot saved as $shot" <<<"$title" || fail "the title did not name $shot: $title"

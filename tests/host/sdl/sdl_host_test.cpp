@@ -98,6 +98,36 @@ protected:
         ASSERT_EQ(SDL_PushEvent(&event), 1);
     }
 
+    // The host looks at SDL's events only every few milliseconds of real
+    // time, however little time the machine takes: so the test pauses the
+    // machine a step at a time until what it waits for is so. 2000 steps are
+    // 10 s of the machine's time, which the host keeps to the real clock.
+    static constexpr int kMostSteps = 2000;
+    template <class Condition>
+    [[nodiscard]] static ::testing::AssertionResult pauseUntil(Machine& machine, Condition condition,
+                                                               const char* what) {
+        for (int step = 0; step < kMostSteps; ++step) {
+            if (condition()) return ::testing::AssertionSuccess();
+            machine.pause(1);
+        }
+        if (condition()) return ::testing::AssertionSuccess();
+        return ::testing::AssertionFailure() << "after 10 s of pauses, still not so: " << what;
+    }
+
+    // Pauses until the host has taken every event pushed so far, and the
+    // game's keyboard the keys among them. A mark pushed last tells: SDL's
+    // queue is first in, first out, and the host takes all that waits in it
+    // (the controllers' events of the same look included) when it looks. The
+    // keys reach the keyboard in the same step, at the start of its operation.
+    [[nodiscard]] static ::testing::AssertionResult hostTakesEvents(Machine& machine) {
+        SDL_Event mark{};
+        mark.type = SDL_USEREVENT;
+        if (SDL_PushEvent(&mark) != 1)
+            return ::testing::AssertionFailure() << "no room for the mark: " << SDL_GetError();
+        return pauseUntil(
+            machine, [] { return SDL_HasEvent(SDL_USEREVENT) == SDL_FALSE; }, "the host took the events pushed");
+    }
+
     ScratchDirectory directory;
 };
 
@@ -114,7 +144,7 @@ TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
     push(SDLK_y, KMOD_LSHIFT);
     push(SDLK_y, KMOD_LSHIFT, true);  // held: the repeat is a press too
     push(SDLK_F10, KMOD_LCTRL);
-    machine.pause(10);  // long enough for the host to poll its events
+    ASSERT_TRUE(hostTakesEvents(machine));
 
     EXPECT_TRUE(host.window().fullscreen());
     EXPECT_EQ(machine.keyboard().readKey(), "\r");
@@ -133,7 +163,7 @@ TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
     EXPECT_EQ(title, "GLACIUS - screenshot saved as " + (shotFolder() / shots[0]).string());
 
     push(SDLK_KP_ENTER, KMOD_RALT);  // back into the window
-    machine.pause(10);
+    ASSERT_TRUE(hostTakesEvents(machine));
     EXPECT_FALSE(host.window().fullscreen());
     EXPECT_EQ(machine.keyboard().readKey(), "");
 }
@@ -156,7 +186,7 @@ TEST_F(SdlHostTest, AScreenshotThatCannotBeSavedSaysSoInTheTitle) {
         Machine machine(host, host, files);
         host.attach(machine.screen().display(), machine.keyboard());
         push(SDLK_F12, KMOD_NONE);
-        machine.pause(10);
+        ASSERT_TRUE(hostTakesEvents(machine));
         const std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.window().id()));
         EXPECT_EQ(title.rfind(c.says, 0), 0U) << title;
     }
@@ -171,7 +201,10 @@ TEST_F(SdlHostTest, TypedKeysArriveAtTheStartOfAnOperation) {
     Machine machine(host, host, files);
     host.attach(machine.screen().display(), machine.keyboard());
     push(SDLK_a, KMOD_NONE);
-    machine.waitWithin(milliseconds(30));  // the host polls its events meanwhile
+    // Waits inside operations until the host has taken the key meanwhile.
+    for (int wait = 0; wait < kMostSteps && SDL_HasEvent(SDL_KEYDOWN) == SDL_TRUE; ++wait)
+        machine.waitWithin(milliseconds(5));
+    ASSERT_EQ(SDL_HasEvent(SDL_KEYDOWN), SDL_FALSE) << "the host did not take the key in 10 s";
     EXPECT_EQ(machine.keyboard().waiting(), 0U);
     machine.pause(1);
     EXPECT_EQ(machine.keyboard().waiting(), 1U);
@@ -238,8 +271,8 @@ TEST_F(SdlHostTest, TimeFollowsTheRealClockAndClosingEndsTheRun) {
     quit.type = SDL_QUIT;
     SDL_PushEvent(&quit);
     try {
-        machine.pause(20);
-        FAIL() << "closing the window did not end the run";
+        for (int step = 0; step < kMostSteps; ++step) machine.pause(1);
+        FAIL() << "closing the window did not end the run in 10 s";
     } catch (const RunEnded&) {
     }
 }
@@ -283,7 +316,11 @@ TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
     ASSERT_GE(device, 0) << SDL_GetError();
     SDL_Joystick* joystick = SDL_JoystickOpen(device);
     ASSERT_NE(joystick, nullptr) << SDL_GetError();
-    machine.pause(120);  // the host looks for new controllers twice a second
+    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+    // The test opened the joystick, the host the controller on it.
+    ASSERT_TRUE(pauseUntil(
+        machine, [id] { return SDL_GameControllerFromInstanceID(id) != nullptr; },
+        "the host opened the controller plugged in"));
 
     const std::string extended("\0", 1);
     struct Press {
@@ -304,9 +341,9 @@ TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
     };
     for (const Press& press : presses) {
         SDL_JoystickSetVirtualButton(joystick, press.button, 1);
-        machine.pause(10);
+        ASSERT_TRUE(hostTakesEvents(machine));
         SDL_JoystickSetVirtualButton(joystick, press.button, 0);
-        machine.pause(10);
+        ASSERT_TRUE(hostTakesEvents(machine));
         EXPECT_EQ(machine.keyboard().readKey(), press.key) << "button " << press.button;
         EXPECT_EQ(machine.keyboard().readKey(), "") << "button " << press.button << " pressed once only";
     }
@@ -332,14 +369,16 @@ TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
     };
     for (const Push& push : pushes) {
         SDL_JoystickSetVirtualAxis(joystick, push.axis, push.value);
-        machine.pause(10);
+        ASSERT_TRUE(hostTakesEvents(machine));
         EXPECT_EQ(machine.keyboard().readKey(), push.key) << "axis " << push.axis << " at " << push.value;
     }
 
     // Unplugged: the host closes it, and nothing comes from it any more.
     SDL_JoystickClose(joystick);
     ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
-    machine.pause(10);
+    ASSERT_TRUE(pauseUntil(
+        machine, [id] { return SDL_GameControllerFromInstanceID(id) == nullptr; },
+        "the host closed the controller unplugged"));
     EXPECT_EQ(SDL_NumJoysticks(), 0);
     EXPECT_EQ(machine.keyboard().readKey(), "");
 }
