@@ -1,4 +1,8 @@
 // glacius: picks a host from the command line and runs the game on it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -17,6 +21,22 @@ namespace {
 using namespace glacius;
 using glacius::app::kExitBadCommandLine;
 
+// A standard descriptor closed at the start (as a desktop launcher or a
+// daemon may start the program) is opened on the null device: otherwise the
+// first file the run opens takes its number, and the program's own messages
+// land inside that file.
+void keepStandardDescriptorsOpen() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (::fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        // The lowest free number: this one, as those below it are open.
+        const int opened = ::open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened >= 0 && opened != fd) {
+            ::dup2(opened, fd);
+            ::close(opened);
+        }
+    }
+}
+
 int runHeadless(const app::Options& options) {
     app::NativePlace place;
     const std::unique_ptr<app::Run> run = app::Run::open(options, place);
@@ -31,6 +51,7 @@ int runHeadless(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    keepStandardDescriptorsOpen();
     app::Options options;
     try {
         options = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));

@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -162,6 +163,47 @@ TEST(WrittenFiles, AReplayWritesOnlyFilesItMadeItself) {
     writeFile(directory.path() / "game.rec", recording);
     EXPECT_EQ(runGlacius(directory.path(), {"--replay", "game.rec", "--keep-files", "kept"}).status, 0);
     EXPECT_EQ(fileText(directory.path() / "kept" / "glacius.hgh").substr(0, 4), "1519");
+}
+
+// Started with its standard output or error closed (as a desktop launcher or
+// a daemon may start it), the program's own messages never land inside the
+// files it writes: no file of the run takes the descriptor's number.
+TEST(WrittenFiles, ClosedStandardDescriptorsNeverBecomeTheRunsFiles) {
+    struct Case {
+        const char* what;
+        const char* closes;  // the shell's redirections
+        std::vector<std::string> arguments;
+        const char* file;        // what the run writes
+        const char* startsWith;  // how that file begins
+        const char* neverHolds;  // a message that must not be inside it
+    };
+    const Case cases[] = {
+        {"stdout closed: the replay's summary line", ">&- 2>/dev/null", {"--replay", "r.rec", "--audio-out", "a.wav"}, "a.wav",
+         "RIFF", "score "},
+        {"stderr closed: the damaged record's message", "2>&-", {"--headless", "--record", "o.rec", "--until", "20"},
+         "o.rec", "# A glacius recording", "glacius:"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TemporaryDirectory directory;
+        testing::copyPictures(directory.path());
+        // A score too large: the game says so on stderr when it reads the record.
+        writeFile(directory.path() / "glacius.hgh", "1e999,\"A\"\r\n");
+        writeFile(directory.path() / "r.rec",
+                  "recording 1\nprogram glacius test\nclock 12:00:00\nhighscore none\nend 2 stopped\n");
+        std::string command = "cd '" + directory.path().string() + "' && XDG_DATA_HOME=.data XDG_CONFIG_HOME=.config " +
+                              GLACIUS_BINARY;
+        for (const std::string& a : c.arguments) command += " " + a;
+        command += std::string(" ") + c.closes;
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status)) << command;
+        const std::string written = fileText(directory.path() / c.file);
+        EXPECT_EQ(written.rfind(c.startsWith, 0), 0U) << written.substr(0, 80);
+        EXPECT_EQ(written.find(c.neverHolds), std::string::npos) << written.substr(0, 200);
+        if (std::string(c.file) == "a.wav") {
+            EXPECT_TRUE(testing::isCompleteWav(directory.path() / c.file));
+        }
+    }
 }
 
 }  // namespace
