@@ -3,6 +3,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -37,6 +38,22 @@ void keepStandardDescriptorsOpen() {
     }
 }
 
+// What a run wrote on stdout (the help, the folders, a replay's last line)
+// reached it, else a message and status 2, as for any file that cannot be
+// written: a full device, a closed file. `status` otherwise.
+int checkedOutput(int status) {
+    std::cout.flush();
+    if (std::cout) return status;
+    // The stream keeps no reason; a write's own error is still in errno
+    // unless something else has set it since.
+    const int error = errno;
+    const bool writeError = error == ENOSPC || error == EIO || error == EPIPE || error == EBADF ||
+                            error == EDQUOT || error == EFBIG;
+    std::cerr << "glacius: cannot write to standard output"
+              << (writeError ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
+    return status == 0 ? kExitBadCommandLine : status;
+}
+
 int runHeadless(const app::Options& options) {
     app::NativePlace place;
     const std::unique_ptr<app::Run> run = app::Run::open(options, place);
@@ -61,14 +78,15 @@ int main(int argc, char** argv) {
     }
     if (options.help) {
         std::cout << app::kUsage;
-        return 0;
+        return checkedOutput(0);
     }
     if (options.version) {
         std::cout << app::kVersion << "\n";
-        return 0;
+        return checkedOutput(0);
     }
-    if (options.where) return app::showGameFolders(std::cout, std::cerr);
+    if (options.where) return checkedOutput(app::showGameFolders(std::cout, std::cerr));
     // However the run ends, it ends through one path (run_ending.h).
     const app::RunEnding ending;
-    return app::RunEnding::exitStatus(app::runsHeadless(options) ? runHeadless(options) : app::runWindowed(options));
+    return app::RunEnding::exitStatus(
+        checkedOutput(app::runsHeadless(options) ? runHeadless(options) : app::runWindowed(options)));
 }

@@ -10,7 +10,8 @@
 //   a closed pipe (SIGPIPE: `glacius ... | head`)      141
 //   the display gone (its connection broke)            129, as a hangup
 //   a bad command line, a file that cannot be read
-//   or written (a recording, a WAV, a screenshot)      2
+//   or written (a recording, a WAV, a screenshot,
+//   standard output)                                   2
 //   an error after the error trap was already used     3
 //
 // A signal's handler only notes that it came; the host sees the note at its

@@ -206,5 +206,26 @@ TEST(WrittenFiles, ClosedStandardDescriptorsNeverBecomeTheRunsFiles) {
     }
 }
 
+// What the program writes on stdout reaches it or the program says it did
+// not: the help, the version, the folders and a replay's last line, sent to
+// a full device, end with a message and status 2, as the standard tools do.
+TEST(WrittenFiles, AnOutputThatCannotBeWrittenIsAnError) {
+    testing::TemporaryDirectory directory;
+    testing::copyPictures(directory.path());
+    writeFile(directory.path() / "r.rec",
+              "recording 1\nprogram glacius test\nclock 12:00:00\nhighscore none\nend 2 stopped\n");
+    for (const char* arguments : {"--help", "--version", "--where", "--replay r.rec"}) {
+        SCOPED_TRACE(arguments);
+        const std::string command = "cd '" + directory.path().string() +
+                                    "' && XDG_DATA_HOME=.data XDG_CONFIG_HOME=.config " + GLACIUS_BINARY + " " +
+                                    arguments + " >/dev/full 2>err.txt";
+        const int status = std::system(command.c_str());
+        ASSERT_TRUE(WIFEXITED(status));
+        EXPECT_EQ(WEXITSTATUS(status), 2);
+        EXPECT_NE(fileText(directory.path() / "err.txt").find("glacius: cannot write to standard output"),
+                  std::string::npos);
+    }
+}
+
 }  // namespace
 }  // namespace glacius
