@@ -4,7 +4,8 @@
 // sends only what changed. An address too long for the server gets a page
 // that says so instead of a bare status.
 import { createServer } from "node:http";
-import { readFile, stat } from "node:fs/promises";
+import { readFile, realpath, stat } from "node:fs/promises";
+import { realpathSync } from "node:fs";
 import { extname, join, normalize, resolve } from "node:path";
 import { brotliCompressSync, constants as zlib, gzipSync } from "node:zlib";
 
@@ -63,7 +64,9 @@ export function chooseEncoding(acceptEncoding) {
 }
 
 export function serve(directory, port) {
-  const root = resolve(directory);
+  // The folder by its real path: a file is served only when its own real
+  // path lies inside it, so that a link never leads out of the folder.
+  const root = realpathSync(resolve(directory));
   const server = createServer({ maxHeaderSize: kMostHeaderBytes }, async (request, response) => {
     let path;
     try {
@@ -81,6 +84,10 @@ export function serve(directory, port) {
     let body;
     let version;
     try {
+      if (!(await realpath(file)).startsWith(root + "/")) {
+        response.writeHead(403).end();
+        return;
+      }
       const info = await stat(file);
       if (!info.isFile()) throw new Error("not a file");
       version = `${info.size.toString(16)}-${Math.floor(info.mtimeMs).toString(16)}`;

@@ -4,7 +4,7 @@
 import { test } from "node:test";
 import assert from "node:assert/strict";
 import { request } from "node:http";
-import { mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdtempSync, rmSync, symlinkSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { brotliDecompressSync, gunzipSync } from "node:zlib";
@@ -32,7 +32,7 @@ async function withServer(body) {
   writeFileSync(join(directory, "icon.png"), picture);
   const server = await serve(directory, 0);
   try {
-    await body(server.address().port);
+    await body(server.address().port, directory);
   } finally {
     server.close();
     rmSync(directory, { recursive: true, force: true });
@@ -92,6 +92,21 @@ test("what is not there, outside, or malformed is refused with its status", () =
   withServer(async (port) => {
     for (const [path, status] of [["/missing.js", 404], ["/..%2f..%2fetc/passwd", 403], ["/%E0%A4%A", 400]])
       assert.equal((await get(port, path)).status, status, path);
+  }));
+
+test("a link that leads out of the folder is not followed", () =>
+  withServer(async (port, directory) => {
+    const outside = mkdtempSync(join(tmpdir(), "glacius-outside-"));
+    try {
+      writeFileSync(join(outside, "secret.txt"), "not the page's\n");
+      symlinkSync(join(outside, "secret.txt"), join(directory, "secret.txt"));
+      symlinkSync(outside, join(directory, "settings"));
+      symlinkSync("page.js", join(directory, "same.js"));
+      for (const [path, status] of [["/secret.txt", 403], ["/settings/secret.txt", 403], ["/same.js", 200]])
+        assert.equal((await get(port, path)).status, status, path);
+    } finally {
+      rmSync(outside, { recursive: true, force: true });
+    }
   }));
 
 test("an address too long for the server gets a page that says why", () =>
