@@ -234,10 +234,13 @@ async function damagedRecord(browser, base, check, native) {
   const kept = await page.evaluate((key) => window.localStorage.getItem(key), recordKey);
   await page.click("#damaged .reset-best");
   const asked = await page.evaluate(() => !document.getElementById("confirm").classList.contains("hidden"));
+  // The question stands on its own: the damaged record's text does not show through it.
+  const behind = await page.evaluate(() => getComputedStyle(document.getElementById("confirm")).backgroundColor);
   await Promise.all([page.waitForNavigation(), page.click("#confirm-yes")]);
   const stored = await page.evaluate((key) => window.localStorage.getItem(key), recordKey);
   check(kept === "hello" && asked && stored === firstRunRecord,
     "the reset asks first, then stores the first-run record and reloads", JSON.stringify({ kept, stored }));
+  check(behind === "rgb(0, 0, 0)", "the reset's question is opaque over the damaged record's text", behind);
 
   // After the reset the game plays on from the first-run record, as natively.
   await page.goto(pageUrl(base, { headless: true, clock, until: 7 }));
