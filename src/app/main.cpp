@@ -47,8 +47,8 @@ int checkedOutput(int status) {
     // The stream keeps no reason; a write's own error is still in errno
     // unless something else has set it since.
     const int error = errno;
-    const bool writeError = error == ENOSPC || error == EIO || error == EPIPE || error == EBADF ||
-                            error == EDQUOT || error == EFBIG;
+    const bool writeError =
+        error == ENOSPC || error == EIO || error == EPIPE || error == EBADF || error == EDQUOT || error == EFBIG;
     std::cerr << "glacius: cannot write to standard output"
               << (writeError ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
     return status == 0 ? kExitBadCommandLine : status;

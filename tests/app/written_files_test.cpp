@@ -178,10 +178,18 @@ TEST(WrittenFiles, ClosedStandardDescriptorsNeverBecomeTheRunsFiles) {
         const char* neverHolds;  // a message that must not be inside it
     };
     const Case cases[] = {
-        {"stdout closed: the replay's summary line", ">&- 2>/dev/null", {"--replay", "r.rec", "--audio-out", "a.wav"}, "a.wav",
-         "RIFF", "score "},
-        {"stderr closed: the damaged record's message", "2>&-", {"--headless", "--record", "o.rec", "--until", "20"},
-         "o.rec", "# A glacius recording", "glacius:"},
+        {"stdout closed: the replay's summary line",
+         ">&- 2>/dev/null",
+         {"--replay", "r.rec", "--audio-out", "a.wav"},
+         "a.wav",
+         "RIFF",
+         "score "},
+        {"stderr closed: the damaged record's message",
+         "2>&-",
+         {"--headless", "--record", "o.rec", "--until", "20"},
+         "o.rec",
+         "# A glacius recording",
+         "glacius:"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,8 +199,8 @@ TEST(WrittenFiles, ClosedStandardDescriptorsNeverBecomeTheRunsFiles) {
         writeFile(directory.path() / "glacius.hgh", "1e999,\"A\"\r\n");
         writeFile(directory.path() / "r.rec",
                   "recording 1\nprogram glacius test\nclock 12:00:00\nhighscore none\nend 2 stopped\n");
-        std::string command = "cd '" + directory.path().string() + "' && XDG_DATA_HOME=.data XDG_CONFIG_HOME=.config " +
-                              GLACIUS_BINARY;
+        std::string command =
+            "cd '" + directory.path().string() + "' && XDG_DATA_HOME=.data XDG_CONFIG_HOME=.config " + GLACIUS_BINARY;
         for (const std::string& a : c.arguments) command += " " + a;
         command += std::string(" ") + c.closes;
         const int status = std::system(command.c_str());
