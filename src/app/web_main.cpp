@@ -12,7 +12,6 @@
 #include <emscripten.h>
 
 #include <cstdio>
-#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <sstream>

@@ -14,7 +14,7 @@ void HeadlessHost::attach(const Display& display, Keyboard&) {
 
 void HeadlessHost::advance(Nanos duration) {
     if (duration <= 0) return;
-    const Nanos to = std::max(now(), timeline_.reach(now() + duration));
+    const Nanos to = timeline_.reach(now(), now() + duration);
     timeline_.takeScreenshots(to, display_);
     setNow(to);
     timeline_.endIfDue(to);

@@ -43,8 +43,8 @@ void SdlHost::attach(const Display& display, Keyboard& keyboard) {
 void SdlHost::advance(Nanos duration) {
     if (duration <= 0) return;
     const Nanos target = machineTime_ + duration;
-    const Nanos to = std::max(machineTime_, timeline_.reach(target));
-    const bool ends = timeline_.endTime() && *timeline_.endTime() <= target;
+    const Nanos to = timeline_.reach(machineTime_, target);
+    const bool ends = timeline_.endTimeBy(target);
     // The beam draws the display as it stands until the time has passed.
     if (display_ != nullptr) frames_.pass(*display_, machineTime_, to);
     machineTime_ = to;

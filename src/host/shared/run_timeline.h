@@ -5,6 +5,7 @@
 // RunEnded, which the run catches once, at the game's top.
 #pragma once
 
+#include <algorithm>
 #include <atomic>
 #include <cstddef>
 #include <filesystem>
@@ -75,14 +76,14 @@ public:
     KeyFeed& keys() { return keys_; }
     const KeyFeed& keys() const { return keys_; }
 
-    // The time a host's clock reaches when asked to pass to `target`: the
-    // end time if the run ends on the way.
-    Nanos reach(Nanos target) const { return end_ && *end_ < target ? *end_ : target; }
+    // The time a host's clock at `now` reaches when asked to pass to
+    // `target`: the end time if the run ends on the way (never before `now`).
+    Nanos reach(Nanos now, Nanos target) const { return std::max(now, endTimeBy(target) ? *end_ : target); }
+    // Whether the run's end time has come by `t`.
+    bool endTimeBy(Nanos t) const { return end_ && *end_ <= t; }
     // Whether the run ends once the machine's time has reached `t`: its end
     // time has come, or a signal asked it to stop.
-    bool endsAt(Nanos t) const {
-        return (end_ && *end_ <= t) || (stop_ != nullptr && stop_->load(std::memory_order_relaxed));
-    }
+    bool endsAt(Nanos t) const { return endTimeBy(t) || (stop_ != nullptr && stop_->load(std::memory_order_relaxed)); }
     std::optional<Nanos> endTime() const { return end_; }
 
     // Writes every screenshot due by `t` from `display` (none without one).

@@ -58,7 +58,7 @@ void WebHost::advance(Nanos duration) {
     if (duration <= 0) return;
     if (!running_) waitForStart();
     const Nanos target = machineTime_ + duration;
-    const Nanos to = std::max(machineTime_, timeline_.reach(target));
+    const Nanos to = timeline_.reach(machineTime_, target);
     // The beam draws the display as it stands until the time has passed.
     if (!fast_ && display_ != nullptr) frames_.pass(*display_, machineTime_, to);
     machineTime_ = to;
