@@ -16,6 +16,7 @@ set(GLACIUS_PLATFORM_SOURCES
   ${GLACIUS_SRC}/platform/keyboard.cpp
   ${GLACIUS_SRC}/platform/layered_files.cpp
   ${GLACIUS_SRC}/platform/machine.cpp
+  ${GLACIUS_SRC}/platform/quoting.cpp
   ${GLACIUS_SRC}/platform/random.cpp
   ${GLACIUS_SRC}/platform/screen.cpp
   ${GLACIUS_SRC}/platform/speaker.cpp
