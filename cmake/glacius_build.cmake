@@ -101,6 +101,7 @@ set(GLACIUS_APP_SOURCES
   ${GLACIUS_SRC}/app/command_line.cpp
   ${GLACIUS_SRC}/app/key_files.cpp
   ${GLACIUS_SRC}/app/launch.cpp
+  ${GLACIUS_SRC}/app/output_files.cpp
   ${GLACIUS_SRC}/app/recorded_run.cpp
   ${GLACIUS_SRC}/app/run.cpp)
 set(GLACIUS_NATIVE_APP_SOURCES

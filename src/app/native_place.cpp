@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -55,6 +56,26 @@ std::unique_ptr<platform::Files> NativePlace::replayWork(const Options& options,
     return std::make_unique<platform::DirectoryFiles>(work);
 }
 
+std::vector<ReadFile> NativePlace::gameFiles(const Options& options) {
+    const FolderEnvironment environment = currentFolderEnvironment();
+    std::vector<ReadFile> files;
+    try {
+        const GameFolders folders = chooseGameFolders(environment);
+        files.push_back({folders.game / std::string(kHighScoreFile), "the file of the best score"});
+        for (const char* picture : kPictureFiles) {
+            files.push_back({folders.game / picture, "one of the game's pictures"});
+            if (folders.pictures) files.push_back({*folders.pictures / picture, "one of the game's pictures"});
+        }
+    } catch (const std::runtime_error&) {
+        // No game folder: the run is refused when it asks for its files.
+    }
+    if (const auto settings = settingsFile(environment)) files.push_back({*settings, "the window's settings file"});
+    if (options.replay && options.keepFiles)
+        files.push_back(
+            {*options.keepFiles / std::string(kHighScoreFile), "the file of the best score that the replay keeps"});
+    return files;
+}
+
 host::ScreenshotSchedule::Writer NativePlace::screenshotWriter(const std::vector<Screenshot>& shots,
                                                                std::ostream& errors) {
     // Every screenshot's file can be written: refused now, before the run,
@@ -63,7 +84,8 @@ host::ScreenshotSchedule::Writer NativePlace::screenshotWriter(const std::vector
         try {
             platform::checkWritable(shot.file);
         } catch (const platform::FileFailure& e) {
-            errors << "glacius: cannot write the screenshot " << platform::quotedPath(shot.file) << ": " << e.reason() << "\n";
+            errors << "glacius: cannot write the screenshot " << platform::quotedPath(shot.file) << ": " << e.reason()
+                   << "\n";
             return {};
         }
     }

@@ -39,6 +39,7 @@ Run::~Run() {
 std::unique_ptr<Run> Run::open(const Options& options, RunPlace& place) {
     std::unique_ptr<Run> run(new Run(place));
     host::RunPlan& plan = run->plan_;
+    if (!outputsStandApart(options, place.gameFiles(options), std::cerr)) return nullptr;
     if (!options.screenshots.empty()) {
         plan.writeScreenshot = place.screenshotWriter(options.screenshots, std::cerr);
         if (!plan.writeScreenshot) return nullptr;
@@ -69,7 +70,8 @@ bool Run::prepareScript(const Options& options) {
         std::optional<formats::KeyScript> script = readKeyScript(*options.keys);
         if (!script) return false;
         if (script->recording) {
-            std::cerr << "glacius: " << platform::quotedPath(*options.keys) << " is a recording: replay it with --replay\n";
+            std::cerr << "glacius: " << platform::quotedPath(*options.keys)
+                      << " is a recording: replay it with --replay\n";
             return false;
         }
         plan_.keys = std::move(script->keys);
@@ -169,16 +171,17 @@ bool Run::writeRecording(platform::Nanos end, Ending ending) {
     const std::unique_ptr<platform::AsideFile> aside = std::move(recordAside_);
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     if (text.size() > kRecordingLimits.bytes || lines > kRecordingLimits.lines) {
-        std::cerr << "glacius: cannot write the recording " << platform::quotedPath(*recordTo_) << ": its " << recorder_->keys()
-                  << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20) << " MiB, "
-                  << kRecordingLimits.lines << " lines)\n";
+        std::cerr << "glacius: cannot write the recording " << platform::quotedPath(*recordTo_) << ": its "
+                  << recorder_->keys() << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20)
+                  << " MiB, " << kRecordingLimits.lines << " lines)\n";
         return false;
     }
     try {
         aside->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         aside->commit();
     } catch (const platform::FileFailure& e) {
-        std::cerr << "glacius: cannot write the recording " << platform::quotedPath(*recordTo_) << ": " << e.reason() << "\n";
+        std::cerr << "glacius: cannot write the recording " << platform::quotedPath(*recordTo_) << ": " << e.reason()
+                  << "\n";
         return false;
     }
     return true;
