@@ -176,11 +176,13 @@ void makeGameFolder(const GameFolders& folders) {
     for (const std::filesystem::path& part : folders.game) {
         made /= part;
         if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
-        throw std::runtime_error("cannot make the game folder " + platform::quotedPath(made) + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot make the game folder " + platform::quotedPath(made) + ": " +
+                                 std::strerror(errno));
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(folders.game, ec))
-        throw std::runtime_error("cannot use the game folder " + platform::quotedPath(folders.game) + ": it is not a folder");
+        throw std::runtime_error("cannot use the game folder " + platform::quotedPath(folders.game) +
+                                 ": it is not a folder");
 }
 
 std::unique_ptr<platform::Files> openGameFiles(const GameFolders& folders) {
@@ -210,12 +212,14 @@ void describeGameFolders(const GameFolders& folders, const FolderEnvironment& en
             out << "pictures:    " << platform::shownPath(*folders.pictures) << "\n";
         } else {
             out << "pictures:    none installed; looked in";
-            for (const std::filesystem::path& share : environment.shareFolders) out << " " << platform::shownPath(share);
+            for (const std::filesystem::path& share : environment.shareFolders)
+                out << " " << platform::shownPath(share);
             out << "\n";
         }
     }
     const auto settings = settingsFile(environment);
-    out << "settings:    " << (settings ? platform::shownPath(*settings) : "none (no home folder)") << " (the window's)\n";
+    out << "settings:    " << (settings ? platform::shownPath(*settings) : "none (no home folder)")
+        << " (the window's)\n";
     const auto screenshots = screenshotFolder(environment);
     out << "screenshots: " << (screenshots ? platform::shownPath(*screenshots) : "none (no home folder)")
         << " (F12 in the window)\n";

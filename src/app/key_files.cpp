@@ -49,8 +49,7 @@ std::optional<formats::KeyScript> readKeyScript(const std::filesystem::path& fil
                        (text->empty() || text->back() == '\n' ? 0 : 1);
     if (lines > limits.lines) {
         std::cerr << "glacius: " << platform::shownPath(file) << ":" << limits.lines + 1 << ": " << what << " "
-                  << platform::quotedPath(file)
-                  << " has more than " << limits.lines << " lines\n";
+                  << platform::quotedPath(file) << " has more than " << limits.lines << " lines\n";
         return std::nullopt;
     }
     try {

@@ -72,7 +72,8 @@ void writePng(const std::filesystem::path& path, const RgbImage& image) {
 
     std::vector<std::uint8_t> encoded;
     std::string error;
-    if (!encode(&encoded, image, rows.data(), &error)) throw PngError("cannot write " + quotedPath(path) + ": " + error);
+    if (!encode(&encoded, image, rows.data(), &error))
+        throw PngError("cannot write " + quotedPath(path) + ": " + error);
     try {
         AsideFile file(path);
         file.write(encoded);

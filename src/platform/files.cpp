@@ -73,7 +73,8 @@ std::size_t MemoryReader::read(std::span<std::uint8_t> into) {
 void checkPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos)
-        throw Failure(errors::kBadFileName, quotedText(name, std::string_view::npos, true) + " is not a plain file name");
+        throw Failure(errors::kBadFileName,
+                      quotedText(name, std::string_view::npos, true) + " is not a plain file name");
 }
 
 std::filesystem::path DirectoryFiles::pathOf(std::string_view name) const {
@@ -288,7 +289,9 @@ public:
         while (done < into.size()) {
             const ssize_t n = ::read(fd_.get(), into.data() + done, into.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw Failure(errors::kPathFileAccess, "cannot read " + quotedPath(path_) + ": " + std::strerror(errno));
+            if (n < 0)
+                throw Failure(errors::kPathFileAccess,
+                              "cannot read " + quotedPath(path_) + ": " + std::strerror(errno));
             if (n == 0) break;
             done += static_cast<std::size_t>(n);
         }
