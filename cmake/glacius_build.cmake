@@ -16,6 +16,7 @@ set(GLACIUS_PLATFORM_SOURCES
   ${GLACIUS_SRC}/platform/keyboard.cpp
   ${GLACIUS_SRC}/platform/layered_files.cpp
   ${GLACIUS_SRC}/platform/machine.cpp
+  ${GLACIUS_SRC}/platform/quoting.cpp
   ${GLACIUS_SRC}/platform/random.cpp
   ${GLACIUS_SRC}/platform/screen.cpp
   ${GLACIUS_SRC}/platform/speaker.cpp
@@ -100,6 +101,7 @@ set(GLACIUS_APP_SOURCES
   ${GLACIUS_SRC}/app/command_line.cpp
   ${GLACIUS_SRC}/app/key_files.cpp
   ${GLACIUS_SRC}/app/launch.cpp
+  ${GLACIUS_SRC}/app/output_files.cpp
   ${GLACIUS_SRC}/app/recorded_run.cpp
   ${GLACIUS_SRC}/app/run.cpp)
 set(GLACIUS_NATIVE_APP_SOURCES

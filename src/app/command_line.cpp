@@ -227,8 +227,9 @@ constexpr std::string_view kUsageEnd =
     "  1  the internal-error screen was shown (also when --until or closing\n"
     "     the window ended it)\n"
     "  2  a bad command line, key script or recording, a file named on it\n"
-    "     that is no regular file or too long, or a screenshot, WAV file or\n"
-    "     recording that could not be written or taken\n"
+    "     that is no regular file or too long, an output named on it that\n"
+    "     is a file the run reads or another output, or a screenshot, WAV\n"
+    "     file or recording that could not be written or taken\n"
     "  3  an error report after the error trap was already used\n";
 
 // An option's help starts in this column, on the line of its names if they

@@ -14,6 +14,7 @@
 #include <system_error>
 
 #include "platform/layered_files.h"
+#include "platform/quoting.h"
 
 #ifndef GLACIUS_SHARE_FROM_PROGRAM
 #define GLACIUS_SHARE_FROM_PROGRAM "../share/glacius"
@@ -175,11 +176,13 @@ void makeGameFolder(const GameFolders& folders) {
     for (const std::filesystem::path& part : folders.game) {
         made /= part;
         if (::mkdir(made.c_str(), 0700) == 0 || errno == EEXIST) continue;
-        throw std::runtime_error("cannot make the game folder " + made.string() + ": " + std::strerror(errno));
+        throw std::runtime_error("cannot make the game folder " + platform::quotedPath(made) + ": " +
+                                 std::strerror(errno));
     }
     std::error_code ec;
     if (!std::filesystem::is_directory(folders.game, ec))
-        throw std::runtime_error("cannot use the game folder " + folders.game.string() + ": it is not a folder");
+        throw std::runtime_error("cannot use the game folder " + platform::quotedPath(folders.game) +
+                                 ": it is not a folder");
 }
 
 std::unique_ptr<platform::Files> openGameFiles(const GameFolders& folders) {
@@ -202,21 +205,23 @@ std::unique_ptr<platform::Files> prepareGameFiles(std::ostream& errors, GameFold
 
 void describeGameFolders(const GameFolders& folders, const FolderEnvironment& environment, std::ostream& out) {
     if (folders.inCurrentFolder) {
-        out << "game folder: " << folders.game.string() << " (the pictures and glacius.hgh)\n";
+        out << "game folder: " << platform::shownPath(folders.game) << " (the pictures and glacius.hgh)\n";
     } else {
-        out << "game folder: " << folders.game.string() << " (glacius.hgh, and any picture of your own)\n";
+        out << "game folder: " << platform::shownPath(folders.game) << " (glacius.hgh, and any picture of your own)\n";
         if (folders.pictures) {
-            out << "pictures:    " << folders.pictures->string() << "\n";
+            out << "pictures:    " << platform::shownPath(*folders.pictures) << "\n";
         } else {
             out << "pictures:    none installed; looked in";
-            for (const std::filesystem::path& share : environment.shareFolders) out << " " << share.string();
+            for (const std::filesystem::path& share : environment.shareFolders)
+                out << " " << platform::shownPath(share);
             out << "\n";
         }
     }
     const auto settings = settingsFile(environment);
-    out << "settings:    " << (settings ? settings->string() : "none (no home folder)") << " (the window's)\n";
+    out << "settings:    " << (settings ? platform::shownPath(*settings) : "none (no home folder)")
+        << " (the window's)\n";
     const auto screenshots = screenshotFolder(environment);
-    out << "screenshots: " << (screenshots ? screenshots->string() : "none (no home folder)")
+    out << "screenshots: " << (screenshots ? platform::shownPath(*screenshots) : "none (no home folder)")
         << " (F12 in the window)\n";
 }
 

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "formats/png_writer.h"
+#include "platform/quoting.h"
 
 namespace glacius::app {
 
@@ -21,7 +22,7 @@ std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
     const std::filesystem::path& folder = *folder_;
     std::error_code error;
     std::filesystem::create_directories(folder, error);
-    if (error) return "no screenshot: cannot make " + folder.string() + ": " + error.message();
+    if (error) return "no screenshot: cannot make " + platform::quotedPath(folder) + ": " + error.message();
     const std::time_t t = std::time(nullptr);
     std::filesystem::path file;
     for (int attempt = 1;; ++attempt) {
@@ -31,7 +32,7 @@ std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
     }
     try {
         formats::writePng(file, picture);
-        return "screenshot saved as " + file.lexically_normal().string();
+        return "screenshot saved as " + platform::quotedPath(file.lexically_normal());
     } catch (const formats::PngError& e) {
         return std::string("no screenshot: ") + e.what();
     }

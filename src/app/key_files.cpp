@@ -9,12 +9,14 @@
 #include <cstring>
 #include <iostream>
 
+#include "platform/quoting.h"
+
 namespace glacius::app {
 
 std::optional<std::string> readCommandLineFile(const std::filesystem::path& path, std::string_view what,
                                                std::size_t most) {
     const auto refuse = [&](const std::string& why) {
-        std::cerr << "glacius: cannot read " << what << " " << path.string() << ": " << why << "\n";
+        std::cerr << "glacius: cannot read " << what << " " << platform::quotedPath(path) << ": " << why << "\n";
         return std::nullopt;
     };
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.
@@ -46,12 +48,12 @@ std::optional<formats::KeyScript> readKeyScript(const std::filesystem::path& fil
     const auto lines = static_cast<std::size_t>(std::count(text->begin(), text->end(), '\n')) +
                        (text->empty() || text->back() == '\n' ? 0 : 1);
     if (lines > limits.lines) {
-        std::cerr << "glacius: " << file.string() << ":" << limits.lines + 1 << ": " << what << " " << file.string()
-                  << " has more than " << limits.lines << " lines\n";
+        std::cerr << "glacius: " << platform::shownPath(file) << ":" << limits.lines + 1 << ": " << what << " "
+                  << platform::quotedPath(file) << " has more than " << limits.lines << " lines\n";
         return std::nullopt;
     }
     try {
-        return formats::parseScript(*text, file.string());
+        return formats::parseScript(*text, platform::shownPath(file));
     } catch (const formats::KeyScriptError& e) {
         std::cerr << "glacius: " << e.what() << "\n";
         return std::nullopt;

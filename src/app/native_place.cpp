@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 
@@ -12,6 +13,7 @@
 #include "formats/png_writer.h"
 #include "hiscore/high_score_file.h"
 #include "platform/failure.h"
+#include "platform/quoting.h"
 
 namespace glacius::app {
 
@@ -34,24 +36,44 @@ std::unique_ptr<platform::Files> NativePlace::replayWork(const Options& options,
     const std::filesystem::path& work = *options.keepFiles;
     std::filesystem::create_directories(work, error);
     if (error || !std::filesystem::is_directory(work)) {
-        errors << "glacius: --keep-files: cannot make the folder " << work.string()
+        errors << "glacius: --keep-files: cannot make the folder " << platform::quotedPath(work)
                << (error ? ": " + error.message() : std::string()) << "\n";
         return nullptr;
     }
     if (std::filesystem::equivalent(work, folders_.game, error) || std::filesystem::equivalent(work, ".", error)) {
         errors << "glacius: --keep-files wants a folder of its own, not the current one or the game's folder "
-               << folders_.game.string() << " (where the player's own " << kHighScoreFile << " is)\n";
+               << platform::quotedPath(folders_.game) << " (where the player's own " << kHighScoreFile << " is)\n";
         return nullptr;
     }
     // Only files the replay made itself are written: never through a link,
     // nor over a file of the player's.
     const std::filesystem::path taken = work / std::string(kHighScoreFile);
     if (std::filesystem::symlink_status(taken, error).type() != std::filesystem::file_type::not_found) {
-        errors << "glacius: --keep-files: " << taken.string()
+        errors << "glacius: --keep-files: " << platform::quotedPath(taken)
                << " is there already; the replay writes only files of its own: give it a new or empty folder\n";
         return nullptr;
     }
     return std::make_unique<platform::DirectoryFiles>(work);
+}
+
+std::vector<ReadFile> NativePlace::gameFiles(const Options& options) {
+    const FolderEnvironment environment = currentFolderEnvironment();
+    std::vector<ReadFile> files;
+    try {
+        const GameFolders folders = chooseGameFolders(environment);
+        files.push_back({folders.game / std::string(kHighScoreFile), "the file of the best score"});
+        for (const char* picture : kPictureFiles) {
+            files.push_back({folders.game / picture, "one of the game's pictures"});
+            if (folders.pictures) files.push_back({*folders.pictures / picture, "one of the game's pictures"});
+        }
+    } catch (const std::runtime_error&) {
+        // No game folder: the run is refused when it asks for its files.
+    }
+    if (const auto settings = settingsFile(environment)) files.push_back({*settings, "the window's settings file"});
+    if (options.replay && options.keepFiles)
+        files.push_back(
+            {*options.keepFiles / std::string(kHighScoreFile), "the file of the best score that the replay keeps"});
+    return files;
 }
 
 host::ScreenshotSchedule::Writer NativePlace::screenshotWriter(const std::vector<Screenshot>& shots,
@@ -62,7 +84,8 @@ host::ScreenshotSchedule::Writer NativePlace::screenshotWriter(const std::vector
         try {
             platform::checkWritable(shot.file);
         } catch (const platform::FileFailure& e) {
-            errors << "glacius: cannot write the screenshot " << shot.file.string() << ": " << e.reason() << "\n";
+            errors << "glacius: cannot write the screenshot " << platform::quotedPath(shot.file) << ": " << e.reason()
+                   << "\n";
             return {};
         }
     }

@@ -3,6 +3,10 @@
 // replay writes, PNG files for --screenshot, and the signals that end a run
 // (run_ending.h).
 //
+// No output of a run may write over the pictures (in the game folder and
+// the installed ones), glacius.hgh, the window's settings, nor the
+// glacius.hgh a replay keeps in --keep-files DIR.
+//
 // A replay writes only files it made itself: in a temporary folder, removed
 // when the run finishes, or in --keep-files DIR, which must not be the
 // current folder nor the game's, and must not already hold a file at a name
@@ -28,6 +32,7 @@ public:
 
     std::unique_ptr<platform::Files> playerFiles(std::ostream& errors) override;
     std::unique_ptr<platform::Files> replayWork(const Options& options, std::ostream& errors) override;
+    std::vector<ReadFile> gameFiles(const Options& options) override;
     host::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
                                                       std::ostream& errors) override;
     const std::atomic<bool>* stopRequest() const override;

@@ -7,6 +7,7 @@
 #include "formats/excerpt.h"
 #include "hiscore/high_score_file.h"
 #include "platform/failure.h"
+#include "platform/quoting.h"
 
 namespace glacius::app {
 
@@ -40,13 +41,13 @@ std::string KeyRecorder::text(platform::Nanos end, bool stopped, int status) con
 
 bool checkRecording(const formats::KeyScript& script, const std::filesystem::path& file) {
     if (!script.recording) {
-        std::cerr << "glacius: " << file.string()
+        std::cerr << "glacius: " << platform::quotedPath(file)
                   << " is a key script, not a recording (it does not start with \"recording 1\"): play it with "
                      "--keys\n";
         return false;
     }
     if (script.recording->program != kVersion)
-        std::cerr << "glacius: " << file.string() << " was recorded by "
+        std::cerr << "glacius: " << platform::quotedPath(file) << " was recorded by "
                   << formats::quotedExcerpt(script.recording->program) << ", this is " << kVersion
                   << ": the replay may differ\n";
     return true;

@@ -9,6 +9,7 @@
 #include "app/key_files.h"
 #include "hiscore/high_score_file.h"
 #include "platform/failure.h"
+#include "platform/quoting.h"
 
 namespace glacius::app {
 
@@ -38,6 +39,7 @@ Run::~Run() {
 std::unique_ptr<Run> Run::open(const Options& options, RunPlace& place) {
     std::unique_ptr<Run> run(new Run(place));
     host::RunPlan& plan = run->plan_;
+    if (!outputsStandApart(options, place.gameFiles(options), std::cerr)) return nullptr;
     if (!options.screenshots.empty()) {
         plan.writeScreenshot = place.screenshotWriter(options.screenshots, std::cerr);
         if (!plan.writeScreenshot) return nullptr;
@@ -68,8 +70,8 @@ bool Run::prepareScript(const Options& options) {
         std::optional<formats::KeyScript> script = readKeyScript(*options.keys);
         if (!script) return false;
         if (script->recording) {
-            std::cerr << "glacius: " << options.keys->string() << " is a recording: replay it with 'glacius --replay "
-                      << options.keys->string() << "'\n";
+            std::cerr << "glacius: " << platform::quotedPath(*options.keys)
+                      << " is a recording: replay it with --replay\n";
             return false;
         }
         plan_.keys = std::move(script->keys);
@@ -117,7 +119,7 @@ bool Run::prepareRecording(const std::filesystem::path& file) {
     try {
         recordAside_ = std::make_unique<platform::AsideFile>(file);
     } catch (const platform::FileFailure& e) {
-        std::cerr << "glacius: cannot write the recording " << file.string() << ": " << e.reason() << "\n";
+        std::cerr << "glacius: cannot write the recording " << platform::quotedPath(file) << ": " << e.reason() << "\n";
         return false;
     }
     recordTo_ = file;
@@ -169,16 +171,17 @@ bool Run::writeRecording(platform::Nanos end, Ending ending) {
     const std::unique_ptr<platform::AsideFile> aside = std::move(recordAside_);
     const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
     if (text.size() > kRecordingLimits.bytes || lines > kRecordingLimits.lines) {
-        std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": its " << recorder_->keys()
-                  << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20) << " MiB, "
-                  << kRecordingLimits.lines << " lines)\n";
+        std::cerr << "glacius: cannot write the recording " << platform::quotedPath(*recordTo_) << ": its "
+                  << recorder_->keys() << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20)
+                  << " MiB, " << kRecordingLimits.lines << " lines)\n";
         return false;
     }
     try {
         aside->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
         aside->commit();
     } catch (const platform::FileFailure& e) {
-        std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": " << e.reason() << "\n";
+        std::cerr << "glacius: cannot write the recording " << platform::quotedPath(*recordTo_) << ": " << e.reason()
+                  << "\n";
         return false;
     }
     return true;

@@ -5,7 +5,9 @@
 // or the recording it replays, its end, its screenshots, the recording it
 // makes, the WAV file of its sound, and the files it plays on (where they
 // are is the program's: its RunPlace). Everything that cannot be read or
-// made is found out then, before anything is played. The host is made from
+// made is found out then, before anything is played; an output that names a
+// file the run reads, or another output, before anything is made
+// (output_files.h). The host is made from
 // the run's plan (the run keeps its own), the machine stands on the host,
 // and the game plays until it ends by itself or from outside (RunEnded).
 // The run then finishes, however it ended: the recording is written, the
@@ -34,6 +36,7 @@
 
 #include "app/command_line.h"
 #include "app/launch.h"
+#include "app/output_files.h"
 #include "app/recorded_run.h"
 #include "formats/key_script.h"
 #include "formats/wav_writer.h"
@@ -64,6 +67,10 @@ public:
     // empty one after saying why one is not.
     virtual host::ScreenshotSchedule::Writer screenshotWriter(const std::vector<Screenshot>& shots,
                                                               std::ostream& errors) = 0;
+    // The game's own files, which no output of a run may write over: what
+    // the game reads (the pictures, the best score, the settings) and what a
+    // replay writes in its own place. None by default.
+    virtual std::vector<ReadFile> gameFiles(const Options& /*options*/) { return {}; }
     // Set when a signal asks the run to stop; none where no signal comes.
     virtual const std::atomic<bool>* stopRequest() const { return nullptr; }
     // Whether every run is recorded (to be saved at any moment), not only

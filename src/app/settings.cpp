@@ -9,6 +9,7 @@
 #include "formats/excerpt.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+#include "platform/quoting.h"
 
 namespace glacius::app {
 
@@ -153,7 +154,7 @@ Settings readSettings(const std::filesystem::path& file) {
 void writeSettings(const std::filesystem::path& file, const Settings& settings) {
     std::error_code error;
     std::filesystem::create_directories(file.parent_path(), error);
-    if (error) throw SettingsError("cannot make " + file.parent_path().string() + ": " + error.message());
+    if (error) throw SettingsError("cannot make " + platform::quotedPath(file.parent_path()) + ": " + error.message());
     try {
         platform::DirectoryFiles(file.parent_path()).writeText(file.filename().string(), formatSettings(settings));
     } catch (const platform::Failure& failure) {

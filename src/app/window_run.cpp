@@ -24,6 +24,7 @@
 
 #include "host/sdl/audio_device.h"
 #include "host/sdl/sdl_host.h"
+#include "platform/quoting.h"
 
 namespace glacius::app {
 
@@ -62,7 +63,7 @@ Remembered recall() {
         remembered.settings = readSettings(*remembered.file);
         remembered.writable = true;
     } catch (const SettingsError& e) {
-        std::cerr << "glacius: the settings in " << remembered.file->string() << ": " << e.what()
+        std::cerr << "glacius: the settings in " << platform::quotedPath(*remembered.file) << ": " << e.what()
                   << "; they are ignored, and the file is left as it is\n";
     }
     return remembered;

@@ -6,19 +6,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/quoting.h"
+
 namespace glacius::formats {
 
 RgbImage readPng(const std::filesystem::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     if (png_image_begin_read_from_file(&image, path.c_str()) == 0)
-        throw PngError("cannot read " + path.string() + ": " + image.message);
+        throw PngError("cannot read " + quotedPath(path) + ": " + image.message);
     image.format = PNG_FORMAT_RGB;
     std::vector<png_byte> rgb(PNG_IMAGE_SIZE(image));
     if (png_image_finish_read(&image, nullptr, rgb.data(), 0, nullptr) == 0) {
         const std::string reason = image.message;
         png_image_free(&image);
-        throw PngError("cannot read " + path.string() + ": " + reason);
+        throw PngError("cannot read " + quotedPath(path) + ": " + reason);
     }
     RgbImage out;
     out.width = static_cast<int>(image.width);

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "platform/files.h"
+#include "platform/quoting.h"
 
 namespace glacius::formats {
 
@@ -58,7 +59,7 @@ bool encode(std::vector<std::uint8_t>* file, const RgbImage& image, png_bytepp r
 void writePng(const std::filesystem::path& path, const RgbImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
-        throw PngError("cannot write " + path.string() + ": the image is empty");
+        throw PngError("cannot write " + quotedPath(path) + ": the image is empty");
 
     std::vector<png_byte> rgb(image.pixels.size() * 3);
     for (std::size_t i = 0; i < image.pixels.size(); ++i) {
@@ -71,13 +72,14 @@ void writePng(const std::filesystem::path& path, const RgbImage& image) {
 
     std::vector<std::uint8_t> encoded;
     std::string error;
-    if (!encode(&encoded, image, rows.data(), &error)) throw PngError("cannot write " + path.string() + ": " + error);
+    if (!encode(&encoded, image, rows.data(), &error))
+        throw PngError("cannot write " + quotedPath(path) + ": " + error);
     try {
         AsideFile file(path);
         file.write(encoded);
         file.commit();
     } catch (const FileFailure& e) {
-        throw PngError("cannot write " + path.string() + ": " + e.reason());
+        throw PngError("cannot write " + quotedPath(path) + ": " + e.reason());
     }
 }
 

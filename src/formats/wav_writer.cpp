@@ -12,6 +12,8 @@
 #include <emmintrin.h>
 #endif
 
+#include "platform/quoting.h"
+
 namespace glacius::formats {
 
 namespace {
@@ -83,7 +85,7 @@ WavWriter::WavWriter(const std::filesystem::path& path, Samples most) : path_(pa
         const auto h = header(0);
         file_->write(h);
     } catch (const FileFailure& e) {
-        throw WavError("cannot write " + path.string() + ": " + e.reason());
+        throw WavError("cannot write " + quotedPath(path) + ": " + e.reason());
     }
     signal_.startAt(0);
 }
@@ -91,7 +93,7 @@ WavWriter::WavWriter(const std::filesystem::path& path, Samples most) : path_(pa
 WavWriter::~WavWriter() = default;
 
 void WavWriter::fail(const std::string& reason) {
-    if (error_.empty()) error_ = "cannot write " + path_.string() + ": " + reason;
+    if (error_.empty()) error_ = "cannot write " + quotedPath(path_) + ": " + reason;
 }
 
 void WavWriter::settled(Samples upTo) { renderUpTo(upTo - SpeakerSignal::kLookahead); }
@@ -152,7 +154,7 @@ void WavWriter::finish(Samples end) {
     if (!error_.empty()) throw WavError(error_);
     if (full_) {
         const Samples seconds = most_ / kSampleRate;
-        throw WavError(path_.string() + " holds only the first " + std::to_string(seconds / 3600) + " h " +
+        throw WavError(quotedPath(path_) + " holds only the first " + std::to_string(seconds / 3600) + " h " +
                        std::to_string(seconds / 60 % 60) + " min " + std::to_string(seconds % 60) +
                        " s of the run: a WAV file holds no more");
     }

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "platform/failure.h"
+#include "platform/quoting.h"
 
 namespace glacius::platform {
 
@@ -72,7 +73,8 @@ std::size_t MemoryReader::read(std::span<std::uint8_t> into) {
 void checkPlainFileName(std::string_view name) {
     if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
         name.find('\0') != std::string_view::npos)
-        throw Failure(errors::kBadFileName, "\"" + std::string(name) + "\" is not a plain file name");
+        throw Failure(errors::kBadFileName,
+                      quotedText(name, std::string_view::npos, true) + " is not a plain file name");
 }
 
 std::filesystem::path DirectoryFiles::pathOf(std::string_view name) const {
@@ -102,12 +104,12 @@ int errorNumberFor(int osError, const std::filesystem::path& path) {
 
 [[noreturn]] void fail(int osError, const std::filesystem::path& path, std::string_view what) {
     const std::string reason = std::strerror(osError);
-    throw FileFailure(errorNumberFor(osError, path), std::string(what) + " \"" + path.string() + "\": " + reason,
+    throw FileFailure(errorNumberFor(osError, path), std::string(what) + " " + quotedPath(path) + ": " + reason,
                       reason);
 }
 
 [[noreturn]] void notRegular(const std::filesystem::path& path) {
-    throw FileFailure(errors::kPathFileAccess, "\"" + path.string() + "\" is not a regular file", "not a regular file");
+    throw FileFailure(errors::kPathFileAccess, quotedPath(path) + " is not a regular file", "not a regular file");
 }
 
 // Where `target` leads: itself, or the file at the end of its links (which
@@ -287,7 +289,9 @@ public:
         while (done < into.size()) {
             const ssize_t n = ::read(fd_.get(), into.data() + done, into.size() - done);
             if (n < 0 && errno == EINTR) continue;
-            if (n < 0) throw Failure(errors::kPathFileAccess, "cannot read \"" + path_ + "\": " + std::strerror(errno));
+            if (n < 0)
+                throw Failure(errors::kPathFileAccess,
+                              "cannot read " + quotedPath(path_) + ": " + std::strerror(errno));
             if (n == 0) break;
             done += static_cast<std::size_t>(n);
         }

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "platform/failure.h"
+#include "platform/quoting.h"
 
 namespace glacius::platform {
 
@@ -26,16 +27,16 @@ std::unique_ptr<FileReader> LayeredFiles::open(std::string_view name) {
     } catch (const Failure& inGame) {
         if (!missing(inGame)) throw;
         if (installed_.empty()) throw;
-        std::string lookedIn = game_.directory().string();
+        std::string lookedIn = quotedPath(game_.directory());
         for (DirectoryFiles& folder : installed_) {
             try {
                 return folder.open(name);
             } catch (const Failure& inFolder) {
                 if (!missing(inFolder)) throw;
             }
-            lookedIn += (&folder == &installed_.back() ? " nor in " : ", ") + folder.directory().string();
+            lookedIn += (&folder == &installed_.back() ? " nor in " : ", ") + quotedPath(folder.directory());
         }
-        throw Failure(inGame.number(), "\"" + std::string(name) + "\" is neither in " + lookedIn);
+        throw Failure(inGame.number(), quotedText(name, std::string_view::npos, true) + " is neither in " + lookedIn);
     }
 }
 

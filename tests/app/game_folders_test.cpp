@@ -68,7 +68,7 @@ TEST(LayeredFiles, FailuresKeepTheGamesNumbers) {
         {&files, "pingplay.pix", 0, "game/pingplay.pix"},
         // An installed file that cannot be read is reported too.
         {&files, "pingfrom.pix", 0, "share/pingfrom.pix"},
-        {&noGameFolder, "glacius.hgh", platform::errors::kPathNotFound, "gone nor in "},
+        {&noGameFolder, "glacius.hgh", platform::errors::kPathNotFound, "gone\" nor in "},
     };
     for (const Case& c : cases) {
         try {

@@ -36,8 +36,11 @@ TEST(HotkeyScreenshots, ANameTakenByAFileOrALinkIsLeftAndTheNextOneIsUsed) {
     }
     const std::string said = app::HotkeyScreenshots(folder).save(smallPicture());
 
-    ASSERT_EQ(said.rfind("screenshot saved as ", 0), 0U) << said;
-    const std::filesystem::path saved = said.substr(std::string("screenshot saved as ").size());
+    // The name in quotes, as every message names a file.
+    const std::string prefix = "screenshot saved as \"";
+    ASSERT_EQ(said.rfind(prefix, 0), 0U) << said;
+    ASSERT_TRUE(said.ends_with('"')) << said;
+    const std::filesystem::path saved = said.substr(prefix.size(), said.size() - prefix.size() - 1);
     EXPECT_TRUE(saved == folder / app::HotkeyScreenshots::fileName(now, 3) ||
                 saved == folder / app::HotkeyScreenshots::fileName(now + 1, 3))
         << saved;

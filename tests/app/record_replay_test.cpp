@@ -336,14 +336,14 @@ TEST(RecordReplay, ARecordingThatCannotBeWrittenSaysSoAndExits2) {
     const testing::BinaryRun early =
         runGlacius(directory.path(), {"--headless", "--until", "3", "--record", "no/such/folder/game.rec"});
     EXPECT_EQ(early.status, 2);
-    EXPECT_NE(early.err.find("cannot write the recording no/such/folder/game.rec"), std::string::npos) << early.err;
+    EXPECT_NE(early.err.find("cannot write the recording \"no/such/folder/game.rec\""), std::string::npos) << early.err;
     EXPECT_FALSE(fs::exists(directory.path() / "glacius.hgh")) << "the run should not have started";
     // Known before the run too: a folder stands where the recording goes.
     fs::create_directory(directory.path() / "game.rec");
     const testing::BinaryRun late =
         runGlacius(directory.path(), {"--headless", "--until", "3", "--record", "game.rec"});
     EXPECT_EQ(late.status, 2);
-    EXPECT_NE(late.err.find("cannot write the recording game.rec"), std::string::npos) << late.err;
+    EXPECT_NE(late.err.find("cannot write the recording \"game.rec\""), std::string::npos) << late.err;
     EXPECT_FALSE(fs::exists(directory.path() / "glacius.hgh")) << "the run should not have started";
     int files = 0;
     for (const auto& entry : fs::directory_iterator(directory.path()))

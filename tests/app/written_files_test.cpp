@@ -6,8 +6,11 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -122,7 +125,7 @@ TEST(WrittenFiles, AScreenshotThatCannotBeWrittenSaysWhy) {
         run = runGlacius(directory.path(), {"--headless", "--until", "31", "--screenshot", "30:title.png"});
     }
     EXPECT_EQ(run.status, 2);
-    EXPECT_NE(run.err.find("cannot write title.png: File too large"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("cannot write \"title.png\": File too large"), std::string::npos) << run.err;
     for (const auto& entry : fs::directory_iterator(directory.path())) {
         const std::string name = entry.path().filename().string();
         EXPECT_TRUE(name.ends_with(".pix") || name == "glacius.hgh") << name;
@@ -163,6 +166,147 @@ TEST(WrittenFiles, AReplayWritesOnlyFilesItMadeItself) {
     writeFile(directory.path() / "game.rec", recording);
     EXPECT_EQ(runGlacius(directory.path(), {"--replay", "game.rec", "--keep-files", "kept"}).status, 0);
     EXPECT_EQ(fileText(directory.path() / "kept" / "glacius.hgh").substr(0, 4), "1519");
+}
+
+// Every name in a folder, with what it holds (a link as its target).
+std::map<std::string, std::string> contentsOf(const fs::path& folder) {
+    std::map<std::string, std::string> contents;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        const std::string name = entry.path().lexically_relative(folder).string();
+        if (name == ".stdout" || name == ".stderr") continue;
+        if (entry.is_symlink())
+            contents[name] = "-> " + fs::read_symlink(entry.path()).string();
+        else if (entry.is_regular_file())
+            contents[name] = fileText(entry.path());
+        else
+            contents[name] = "(folder)";
+    }
+    return contents;
+}
+
+// No file a run writes may be a file it reads (the pictures, the best
+// score, the window's settings, its key script or recording) nor one that
+// another of its outputs writes, whatever name leads there: a symbolic
+// link, a hard link, a name with "..", a link to a file not there yet. Such
+// a run is refused with status 2 before it makes anything.
+TEST(WrittenFiles, AnOutputOntoAFileTheRunReadsOrOntoAnotherOutputIsRefused) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;
+        const char* says;  // what the message names; "" for a run that goes ahead
+    };
+    const Case cases[] = {
+        {"--record onto the best score", {"--record", "glacius.hgh"}, "the file of the best score"},
+        {"--record through a link to it", {"--record", "best.link"}, "the file of the best score"},
+        {"--record onto a hard link of it", {"--record", "best.hard"}, "the file of the best score"},
+        {"--record onto it by a name with ..", {"--record", "sub/../glacius.hgh"}, "the file of the best score"},
+        {"--audio-out onto a picture", {"--audio-out", "pingtitl.pix"}, "one of the game's pictures"},
+        {"--screenshot onto the settings",
+         {"--screenshot", "1:.config/glacius/glacius.conf"},
+         "the window's settings file"},
+        {"--record onto the key script", {"--keys", "k.keys", "--record", "k.keys"}, "the key script"},
+        {"--screenshot onto the replayed recording",
+         {"--replay", "r.rec", "--screenshot", "1:r.rec"},
+         "the recording it replays"},
+        {"--audio-out onto the replayed recording's hard link",
+         {"--replay", "r.rec", "--audio-out", "r.hard"},
+         "the recording it replays"},
+        {"--record and --audio-out one file", {"--record", "x.out", "--audio-out", "./x.out"}, "--record \"x.out\""},
+        {"--audio-out through a link to where --record writes, not there yet",
+         {"--record", "x.out", "--audio-out", "later.link"},
+         "--record \"x.out\""},
+        {"two screenshots at one file",
+         {"--screenshot", "1:a.png", "--screenshot", "2:a.png"},
+         "--screenshot \"a.png\""},
+        {"every output a file of its own",
+         {"--record", "game.rec", "--audio-out", "game.wav", "--screenshot", "1:a.png", "--screenshot", "2:b.png"},
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TemporaryDirectory directory;
+        const fs::path& dir = directory.path();
+        testing::copyPictures(dir);
+        writeFile(dir / "glacius.hgh", "1519\r\n\"ABC\"\r\n");
+        fs::create_symlink("glacius.hgh", dir / "best.link");
+        fs::create_hard_link(dir / "glacius.hgh", dir / "best.hard");
+        fs::create_directory(dir / "sub");
+        fs::create_directories(dir / ".config" / "glacius");
+        writeFile(dir / ".config" / "glacius" / "glacius.conf", "volume = 50\n");
+        writeFile(dir / "k.keys", "1 Space\n");
+        writeFile(dir / "r.rec", "recording 1\nprogram glacius test\nclock 12:00:00\nhighscore none\nend 2 stopped\n");
+        fs::create_hard_link(dir / "r.rec", dir / "r.hard");
+        fs::create_symlink("x.out", dir / "later.link");
+        const auto before = contentsOf(dir);
+
+        std::vector<std::string> arguments = c.arguments;
+        if (std::find(arguments.begin(), arguments.end(), "--replay") == arguments.end())
+            arguments.insert(arguments.end(), {"--headless", "--until", "3"});
+        const testing::BinaryRun run = runGlacius(dir, arguments);
+        if (*c.says == '\0') {
+            EXPECT_EQ(run.status, 0) << run.err;
+            for (const char* made : {"game.rec", "game.wav", "a.png", "b.png"})
+                EXPECT_TRUE(fs::is_regular_file(dir / made)) << made;
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(std::string("would write over ") + (c.says[0] == '-' ? "the file that " : "") + c.says),
+                  std::string::npos)
+            << run.err;
+        EXPECT_TRUE(run.out.empty()) << run.out;
+        EXPECT_EQ(contentsOf(dir), before) << "the run made or changed a file";
+    }
+}
+
+// A name that would turn the terminal red, break the line and is no UTF-8
+// reaches stderr quoted and escaped, in every message that names a file.
+TEST(WrittenFiles, AMessageNamesAFileQuotedAndEscaped) {
+    const std::string hostile = "red\x1b[31m\nname\xff";
+    const std::string escaped = "red\\x1b[31m\\x0aname\\xff";
+    struct Case {
+        const char* what;
+        std::vector<std::string> arguments;  // "@" stands for the hostile name
+        bool inPictures = true;              // run in a folder that holds the pictures
+    };
+    const Case cases[] = {
+        {"a key script not there", {"--headless", "--keys", "@/gone.keys"}},
+        {"a bad line of a key script", {"--headless", "--keys", "@/bad.keys"}},
+        {"a recording that is a key script", {"--replay", "@/good.keys"}},
+        {"a key script that is a recording", {"--headless", "--keys", "@/r.rec"}},
+        {"a recording not there", {"--replay", "@/gone.rec"}},
+        {"a recording that cannot be written", {"--headless", "--until", "1", "--record", "@/gone/x.rec"}},
+        {"a WAV file that cannot be written", {"--headless", "--until", "1", "--audio-out", "@/gone/x.wav"}},
+        {"a screenshot that cannot be written", {"--headless", "--until", "1", "--screenshot", "1:@/gone/x.png"}},
+        {"a folder for --keep-files that cannot be made", {"--replay", "@/r.rec", "--keep-files", "@/bad.keys/k"}},
+        {"a game folder that cannot be made", {"--headless", "--until", "1"}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TemporaryDirectory directory;
+        const fs::path& dir = directory.path();
+        if (c.inPictures) testing::copyPictures(dir);
+        fs::create_directory(dir / hostile);
+        writeFile(dir / hostile / "bad.keys", "1 Nokey\n");
+        writeFile(dir / hostile / "good.keys", "1 Space\n");
+        writeFile(dir / hostile / "r.rec",
+                  "recording 1\nprogram glacius test\nclock 12:00:00\nhighscore none\nend 2 stopped\n");
+        std::vector<std::string> arguments;
+        for (const std::string& a : c.arguments) {
+            const std::size_t at = a.find('@');
+            arguments.push_back(at == std::string::npos ? a : a.substr(0, at) + hostile + a.substr(at + 1));
+        }
+        // A game folder below a file: it cannot be made.
+        const testing::BinaryRun run =
+            runGlacius(dir, arguments, {{"XDG_DATA_HOME", (dir / hostile / "bad.keys").string()}});
+        EXPECT_EQ(run.status, 2) << run.err;
+        EXPECT_NE(run.err.find(escaped), std::string::npos) << run.err;
+        // Lines of plain text, each a message of its own.
+        std::istringstream lines(run.err);
+        for (std::string line; std::getline(lines, line);) EXPECT_EQ(line.rfind("glacius: ", 0), 0U) << line;
+        EXPECT_TRUE(std::all_of(run.err.begin(), run.err.end(), [](char ch) {
+            return ch == '\n' || (ch >= 32 && ch < 127);
+        })) << run.err;
+    }
 }
 
 // Started with its standard output or error closed (as a desktop launcher or

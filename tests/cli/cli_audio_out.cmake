@@ -24,6 +24,6 @@ endif()
 
 execute_process(COMMAND "${GLACIUS}" --headless --until 1 --audio-out no/such/dir/t.wav
                 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status ERROR_VARIABLE errors TIMEOUT 60)
-if(NOT status EQUAL 2 OR NOT errors MATCHES "cannot write no/such/dir/t.wav")
+if(NOT status EQUAL 2 OR NOT errors MATCHES "cannot write \"no/such/dir/t.wav\"")
   message(FATAL_ERROR "an unwritable --audio-out gave status ${status} and: ${errors}")
 endif()

@@ -113,5 +113,6 @@ wait "$game_pid" || status=$?
 [ "$status" -eq 143 ] || fail "the F12 run ended with status $status, not 143: $(tail -n 3 "$work/run.log")"
 shot=$(ls "$XDG_PICTURES_DIR"/glacius/glacius-*.png 2>/dev/null | sed -n 1p)
 [ -n "$shot" ] || fail "F12 saved nothing in $XDG_PICTURES_DIR/glacius"
-grep -qF "screenshot saved as $shot" <<<"$title" || fail "the title did not name $shot: $title"
+# xprop shows the title's quotes escaped.
+grep -qF "screenshot saved as \\\"$shot\\\"" <<<"$title" || fail "the title did not name $shot: $title"
 echo "the title said: $title"

@@ -101,7 +101,7 @@ TEST(HeadlessHost, AScreenshotThatCannotBeWrittenIsReported) {
     testing::HeadlessRig rig(std::move(options));
     std::ostringstream report;
     EXPECT_FALSE(rig.host.timeline().finish(report, rig.host.now()));
-    EXPECT_NE(report.str().find("cannot write /no/such/directory/s.png"), std::string::npos) << report.str();
+    EXPECT_NE(report.str().find("cannot write \"/no/such/directory/s.png\""), std::string::npos) << report.str();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+#include "platform/quoting.h"
+
 namespace glacius::host {
 
 ScreenshotSchedule::ScreenshotSchedule(std::vector<ScheduledScreenshot> shots, Writer write)
@@ -16,7 +18,7 @@ void ScreenshotSchedule::takeDue(Nanos t, const Display* display) {
         const ScheduledScreenshot& shot = shots_[next_++];
         if (display == nullptr) continue;
         std::string failure =
-            write_ ? write_(shot.file, display->render(shot.at)) : "no writer for " + shot.file.string();
+            write_ ? write_(shot.file, display->render(shot.at)) : "no writer for " + quotedPath(shot.file);
         if (!failure.empty()) failures_.push_back(std::move(failure));
     }
 }
@@ -26,7 +28,7 @@ bool ScreenshotSchedule::finish(std::ostream& report, Nanos end) {
     for (const std::string& failure : failures_) report << "glacius: " << failure << "\n";
     for (; next_ < shots_.size(); ++next_) {
         const ScheduledScreenshot& shot = shots_[next_];
-        report << "glacius: no screenshot " << shot.file.string() << ": the program ended at " << toSeconds(end)
+        report << "glacius: no screenshot " << quotedPath(shot.file) << ": the program ended at " << toSeconds(end)
                << " s, before " << toSeconds(shot.at) << " s\n";
         ok = false;
     }

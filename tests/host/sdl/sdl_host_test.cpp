@@ -160,7 +160,7 @@ TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
     // The text screen the machine starts in, one pixel a pixel.
     EXPECT_EQ(pngSize(shotFolder() / shots[0]), std::make_pair(Display::kWidth * 2, Display::kHeight));
     const std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.window().id()));
-    EXPECT_EQ(title, "GLACIUS - screenshot saved as " + (shotFolder() / shots[0]).string());
+    EXPECT_EQ(title, "GLACIUS - screenshot saved as \"" + (shotFolder() / shots[0]).string() + "\"");
 
     push(SDLK_KP_ENTER, KMOD_RALT);  // back into the window
     ASSERT_TRUE(hostTakesEvents(machine));

@@ -1,0 +1,89 @@
+#include "app/output_files.h"
+
+#include <sys/stat.h>
+
+#include <optional>
+#include <system_error>
+#include <utility>
+
+#include "platform/quoting.h"
+
+namespace glacius::app {
+
+namespace {
+
+// Where a name leads: the file a write of it would reach (a symbolic link
+// is followed as the writer follows it, also to a file not there yet) and,
+// when that file is there, its device and inode.
+struct Identity {
+    std::filesystem::path place;
+    std::optional<std::pair<dev_t, ino_t>> node;
+};
+
+Identity identityOf(const std::filesystem::path& name) {
+    std::filesystem::path at = name;
+    // A link's own target first: weakly_canonical stops at a link that
+    // leads nowhere yet.
+    for (int links = 0; links < 40; ++links) {
+        std::error_code error;
+        if (!std::filesystem::is_symlink(std::filesystem::symlink_status(at, error)) || error) break;
+        const std::filesystem::path target = std::filesystem::read_symlink(at, error);
+        if (error) break;
+        at = target.is_absolute() ? target : at.parent_path() / target;
+    }
+    Identity identity;
+    std::error_code error;
+    // Absolute first: of a relative name whose first part is not there,
+    // weakly_canonical would keep the name as it is.
+    const std::filesystem::path absolute = std::filesystem::absolute(at, error).lexically_normal();
+    identity.place = std::filesystem::weakly_canonical(absolute, error);
+    if (error) identity.place = absolute;
+    struct stat status {};
+    if (::stat(at.c_str(), &status) == 0) identity.node = std::pair(status.st_dev, status.st_ino);
+    return identity;
+}
+
+bool same(const Identity& a, const Identity& b) { return (a.node && a.node == b.node) || a.place == b.place; }
+
+struct Output {
+    const char* option;
+    std::filesystem::path file;
+};
+
+}  // namespace
+
+bool outputsStandApart(const Options& options, const std::vector<ReadFile>& read, std::ostream& errors) {
+    std::vector<Output> outputs;
+    if (options.record) outputs.push_back({"--record", *options.record});
+    if (options.audioOut) outputs.push_back({"--audio-out", *options.audioOut});
+    for (const Screenshot& shot : options.screenshots) outputs.push_back({"--screenshot", shot.file});
+    if (outputs.empty()) return true;
+
+    std::vector<ReadFile> inputs = read;
+    if (options.keys) inputs.push_back({*options.keys, "the key script"});
+    if (options.replay) inputs.push_back({*options.replay, "the recording it replays"});
+    std::vector<Identity> inputIdentities;
+    for (const ReadFile& input : inputs) inputIdentities.push_back(identityOf(input.file));
+
+    std::vector<Identity> written;
+    for (const Output& output : outputs) {
+        const Identity identity = identityOf(output.file);
+        for (std::size_t i = 0; i < inputs.size(); ++i) {
+            if (!same(identity, inputIdentities[i])) continue;
+            errors << "glacius: " << output.option << " " << platform::quotedPath(output.file) << " would write over "
+                   << inputs[i].what << ", " << platform::quotedPath(inputs[i].file) << ": give it another name\n";
+            return false;
+        }
+        for (std::size_t i = 0; i < written.size(); ++i) {
+            if (!same(identity, written[i])) continue;
+            errors << "glacius: " << output.option << " " << platform::quotedPath(output.file)
+                   << " would write over the file that " << outputs[i].option << " "
+                   << platform::quotedPath(outputs[i].file) << " writes: give each its own name\n";
+            return false;
+        }
+        written.push_back(identity);
+    }
+    return true;
+}
+
+}  // namespace glacius::app
