@@ -98,6 +98,7 @@ set(GLACIUS_PAGE_APP_SOURCES ${GLACIUS_SRC}/app/page_place.cpp)
 # host), and what only the native program does (its folders, how a run ends
 # on a signal, F12's screenshots, the window's settings).
 set(GLACIUS_APP_SOURCES
+  ${GLACIUS_SRC}/app/best_score_files.cpp
   ${GLACIUS_SRC}/app/command_line.cpp
   ${GLACIUS_SRC}/app/key_files.cpp
   ${GLACIUS_SRC}/app/launch.cpp

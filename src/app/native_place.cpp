@@ -1,10 +1,13 @@
 #include "app/native_place.h"
 
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iostream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -17,8 +20,40 @@
 
 namespace glacius::app {
 
+namespace {
+
+class FolderLock final : public SaveLock {
+public:
+    explicit FolderLock(int fd) : fd_(fd) {}
+    ~FolderLock() override { ::close(fd_); }  // which lets the lock go
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    int fd_;
+};
+
+}  // namespace
+
+std::unique_ptr<SaveLock> lockFolder(const std::filesystem::path& folder) {
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return nullptr;
+    int locked = 0;
+    do {
+        locked = ::flock(fd, LOCK_EX);
+    } while (locked != 0 && errno == EINTR);
+    if (locked != 0) {
+        ::close(fd);
+        return nullptr;
+    }
+    return std::make_unique<FolderLock>(fd);
+}
+
 std::unique_ptr<platform::Files> NativePlace::playerFiles(std::ostream& errors) {
-    return prepareGameFiles(errors, &folders_);
+    std::unique_ptr<platform::Files> files = prepareGameFiles(errors, &folders_);
+    if (!files) return nullptr;
+    return std::make_unique<BestScoreFiles>(std::move(files), std::cerr,
+                                            [game = folders_.game] { return lockFolder(game); });
 }
 
 std::unique_ptr<platform::Files> NativePlace::replayWork(const Options& options, std::ostream& errors) {

@@ -1,5 +1,6 @@
 // Where the native program's runs keep their files: the game's folders
-// (game_folders.h) for the player's own, a folder of the replay's for what a
+// (game_folders.h) for the player's own, shared with the runs beside it
+// (best_score_files.h), a folder of the replay's for what a
 // replay writes, PNG files for --screenshot, and the signals that end a run
 // (run_ending.h).
 //
@@ -18,10 +19,17 @@
 #include <ostream>
 #include <vector>
 
+#include "app/best_score_files.h"
 #include "app/game_folders.h"
 #include "app/run.h"
 
 namespace glacius::app {
+
+// The lock that the saves of the best score in `folder` take: an advisory
+// lock (flock(2)) on the folder itself, which leaves no file behind and
+// goes with the process that held it, however it ends. Null when the system
+// gives none there (the save then goes on without it).
+std::unique_ptr<SaveLock> lockFolder(const std::filesystem::path& folder);
 
 class NativePlace final : public RunPlace {
 public:

@@ -1,9 +1,13 @@
 #include "app/page_place.h"
 
+#include <iostream>
+
+#include "app/best_score_files.h"
+
 namespace glacius::app {
 
 std::unique_ptr<platform::Files> PagePlace::playerFiles(std::ostream&) {
-    return std::make_unique<host::web::WebFiles>(storage_, pageFiles_);
+    return std::make_unique<BestScoreFiles>(std::make_unique<host::web::WebFiles>(storage_, pageFiles_), std::cerr);
 }
 
 std::unique_ptr<platform::Files> PagePlace::replayWork(const Options&, std::ostream&) {

@@ -1,5 +1,6 @@
 // Where the page's runs keep their files: the player's best score in the
-// browser's storage, a replay's in memory; the pictures come with the page.
+// browser's storage, shared with the page's other tabs (best_score_files.h:
+// the stored record is read again before a save), a replay's in memory; the pictures come with the page.
 // Every run is recorded, so that the page can save it at any moment; there
 // are no screenshots at given times (the page's toolbar takes them).
 #pragma once

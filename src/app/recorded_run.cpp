@@ -13,14 +13,47 @@ namespace glacius::app {
 
 using formats::StartingFile;
 
-StartingFile readStartingFile(platform::Files& files) {
+namespace {
+
+// How the game's load of a high-score file ends: the record it reads, or
+// the error it fails with.
+struct LoadOutcome {
+    int error = 0;
+    float score = 0.0F;
+    std::string name;
+
+    friend bool operator==(const LoadOutcome&, const LoadOutcome&) = default;
+};
+
+LoadOutcome loadOutcome(platform::FileReader& file) {
     try {
-        return StartingFile{StartingFile::State::Present, 0,
-                            files.readAtMost(kHighScoreFile, formats::kLongestHighScoreFile)};
+        const HighScoreRecord record = readHighScoreRecord(file);
+        return LoadOutcome{0, record.score, record.name};
+    } catch (const platform::Failure& failure) {
+        return LoadOutcome{failure.number(), 0.0F, {}};
+    }
+}
+
+}  // namespace
+
+StartingFile readStartingFile(platform::Files& files) {
+    std::vector<std::uint8_t> bytes;
+    try {
+        bytes = files.readAtMost(kHighScoreFile, formats::kLongestHighScoreFile + 1);
+        if (bytes.size() <= formats::kLongestHighScoreFile) return StartingFile{StartingFile::State::Present, 0, bytes};
+        // Of a longer file the recording keeps the first bytes: enough when
+        // the game, reading the whole file, finds what it finds in them.
+        bytes.resize(formats::kLongestHighScoreFile);
+        platform::MemoryReader kept(bytes);
+        if (loadOutcome(*files.open(kHighScoreFile)) == loadOutcome(kept))
+            return StartingFile{StartingFile::State::Present, 0, std::move(bytes)};
     } catch (const platform::Failure& failure) {
         if (failure.number() == platform::errors::kFileNotFound) return StartingFile{};
         return StartingFile{StartingFile::State::Unreadable, failure.number(), {}};
     }
+    throw UnrecordableStart(std::string(kHighScoreFile) + " is longer than the " +
+                            std::to_string(formats::kLongestHighScoreFile) +
+                            " bytes a recording keeps of it, and the game reads past them");
 }
 
 KeyRecorder::KeyRecorder(platform::TimeOfDay clock, platform::Files& files) {
@@ -87,10 +120,14 @@ std::optional<std::string> replayDeparture(const formats::RunEnd& recorded, plat
                                            int status) {
     const bool cutEarlier = stopped && end < recorded.at;  // --until, or the window closed
     if (cutEarlier) return std::nullopt;
-    if (end == recorded.at && stopped == recorded.stopped && (stopped || status == recorded.exitStatus))
-        return std::nullopt;
+    // A recording of a run ended from outside tells no status: it stands for
+    // a run stopped in the game's normal course (status 0), so a replay
+    // stopped on the internal-error screen or after a spent trap went
+    // another way.
+    if (end == recorded.at && stopped == recorded.stopped && status == recorded.exitStatus) return std::nullopt;
     const auto how = [](platform::Nanos t, bool ended, int e) {
-        return formats::formatSeconds(t) + " s " + (ended ? std::string("stopped") : "exit " + std::to_string(e));
+        const std::string stoppedWith = e == 0 ? std::string() : " with status " + std::to_string(e);
+        return formats::formatSeconds(t) + " s " + (ended ? "stopped" + stoppedWith : "exit " + std::to_string(e));
     };
     return "the replay ended at " + how(end, stopped, status) + ", the recorded run at " +
            how(recorded.at, recorded.stopped, recorded.exitStatus) + ": the replay went another way";

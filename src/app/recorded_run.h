@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,9 +20,19 @@
 
 namespace glacius::app {
 
+// A run whose start a recording cannot hold.
+class UnrecordableStart : public std::runtime_error {
+public:
+    using std::runtime_error::runtime_error;
+};
+
 // The high-score file as the game is about to find it, for a recording: its
-// first bytes (more than the game ever reads), that there is none, or the
-// error it cannot be read with.
+// bytes, that there is none, or the error it cannot be read with. Of a file
+// longer than a recording holds (formats::kLongestHighScoreFile) the first
+// bytes are kept when the game finds in them what it finds in the whole
+// file; else (the game reads further: blanks before its record, or before a
+// field, that run past them) the run cannot be recorded: UnrecordableStart,
+// which says why.
 formats::StartingFile readStartingFile(platform::Files& files);
 
 // What a recording holds: how the run started and every key the keyboard
@@ -29,6 +40,7 @@ formats::StartingFile readStartingFile(platform::Files& files);
 class KeyRecorder final : public platform::KeyListener {
 public:
     // The run starts at `clock`, from the high-score file `files` holds now.
+    // Throws UnrecordableStart when a recording cannot hold that file.
     KeyRecorder(platform::TimeOfDay clock, platform::Files& files);
     void keyReceived(platform::KeyStroke stroke, platform::Nanos at) override;
     // The recording of the run that ended at `end`: `stopped` from outside,
@@ -76,8 +88,9 @@ platform::Nanos replayUntil(const formats::RecordingHeader& recording, std::opti
 std::string replaySummary(const Game& game, platform::Nanos end);
 
 // How a replay that ended at `end` (`stopped` from outside, or by itself with
-// `status`) departed from the recorded run, or nothing when it ended as the
-// run did or was cut earlier.
+// `status`; stopped, the status it had then) departed from the recorded run,
+// or nothing when it ended as the run did or was cut earlier. A recorded run
+// ended from outside was stopped with status 0 (a recording tells no other).
 std::optional<std::string> replayDeparture(const formats::RunEnd& recorded, platform::Nanos end, bool stopped,
                                            int status);
 

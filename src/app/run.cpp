@@ -47,8 +47,17 @@ std::unique_ptr<Run> Run::open(const Options& options, RunPlace& place) {
     }
     plan.stop = place.stopRequest();
     if (options.replay ? !run->prepareReplay(options) : !run->prepareScript(options)) return nullptr;
-    if ((options.record && !options.replay) || place.recordsEveryRun())
-        run->recorder_.emplace(plan.startTime, *run->files_);
+    if ((options.record && !options.replay) || place.recordsEveryRun()) {
+        try {
+            run->recorder_.emplace(plan.startTime, *run->files_);
+        } catch (const UnrecordableStart& e) {
+            // Asked for, the recording is refused before anything is played;
+            // the page, which records every run in case it is saved, plays
+            // this one unrecorded.
+            std::cerr << "glacius: cannot record this run: " << e.what() << "\n";
+            if (options.record && !options.replay) return nullptr;
+        }
+    }
     if (!options.replay && options.record && !run->prepareRecording(*options.record)) return nullptr;
     if (options.audioOut) {
         try {

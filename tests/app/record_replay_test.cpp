@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "app/command_line.h"
+#include "app/recorded_run.h"
 #include "binary_run.h"
 #include "formats/key_script.h"
 #include "host/headless/headless_host.h"
@@ -290,6 +292,96 @@ TEST(RecordReplay, TextFromARecordingIsPrintedEscaped) {
     EXPECT_NE(run.err.find("recorded by \"glacius \\x1b[2J"), std::string::npos) << run.err;
     EXPECT_LT(run.err.size(), 400U);
     EXPECT_NE(run.out.find(", best 0 \"\\x1b]2;x\\x07\", time 30."), std::string::npos) << run.out;
+}
+
+// Of a high-score file longer than a recording holds, the recording keeps
+// the first bytes when the game finds in them what it finds in the whole
+// file, and the replay goes the recorded way. When the game reads further,
+// the recording is refused before the run, and nothing is written.
+TEST(RecordReplay, AHighScoreFileLongerThanARecordingHoldsIsKeptOnlyWhenTheGameReadsNoFurther) {
+    constexpr std::size_t kKept = formats::kLongestHighScoreFile;
+    const std::string record = "1234\r\n\"ABC\"\r\n";
+    const struct {
+        const char* what;
+        std::string file;
+        bool recorded;
+    } cases[] = {
+        {"junk after the record", record + std::string(70'000, 'x'), true},
+        {"a record that ends at the last byte kept",
+         std::string(kKept - record.size(), ' ') + record + std::string(5000, 'x'), true},
+        {"blanks before the record that run past the bytes kept", std::string(70'000, ' ') + record, false},
+        {"a name that runs past the bytes kept", std::string(kKept - 8, ' ') + "1,\"ABCDEFGHIJ\"\r\n", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        testing::TemporaryDirectory directory;
+        testing::copyPictures(directory.path());
+        writeFile(directory.path() / "glacius.hgh", c.file);
+        writeFile(directory.path() / "game.keys", "1.5 Space\n");
+        const testing::BinaryRun run =
+            runGlacius(directory.path(), {"--headless", "--keys", "game.keys", "--until", "5", "--record", "game.rec"});
+        EXPECT_EQ(fileText(directory.path() / "glacius.hgh"), c.file);
+        if (!c.recorded) {
+            EXPECT_EQ(run.status, 2) << run.err;
+            EXPECT_NE(run.err.find("glacius: cannot record this run: glacius.hgh is longer than the 65536 bytes"),
+                      std::string::npos)
+                << run.err;
+            std::vector<std::string> left;
+            for (const auto& entry : fs::directory_iterator(directory.path()))
+                if (entry.path().filename().string().starts_with("game.rec")) left.push_back(entry.path());
+            EXPECT_TRUE(left.empty()) << left.front();
+            continue;
+        }
+        ASSERT_EQ(run.status, 0) << run.err;
+        const std::string recording = fileText(directory.path() / "game.rec");
+        EXPECT_NE(recording.find("\nhighscore 65536\n"), std::string::npos);
+        const testing::BinaryRun replay = runGlacius(directory.path(), {"--replay", "game.rec"});
+        EXPECT_EQ(replay.status, 0) << replay.err;
+        EXPECT_EQ(replay.err.find("went another way"), std::string::npos) << replay.err;
+        EXPECT_NE(replay.out.find(", best 1234 \"ABC\", time 5.000000000 s"), std::string::npos) << replay.out;
+    }
+}
+
+// A replay that ends otherwise than its recording says so, also when it is
+// stopped where the recorded run was, but on the internal-error screen: here
+// a recording, as an earlier version made it, of the first 64 KiB of a file
+// whose record came after them.
+TEST(RecordReplay, AReplayStoppedOnTheInternalErrorScreenWentAnotherWay) {
+    std::string recording =
+        "recording 1\nprogram " + std::string(app::kVersion) + "\nclock 01:02:03\nhighscore 65536\n";
+    std::string blanks;
+    for (int i = 0; i < 32; ++i) blanks += "20";
+    for (int line = 0; line < 65536 / 32; ++line) recording += "highscore-data " + blanks + "\n";
+    testing::TemporaryDirectory directory;
+    testing::copyPictures(directory.path());
+    writeFile(directory.path() / "blanks.rec", recording + "end 20 stopped\n");
+    const testing::BinaryRun replay = runGlacius(directory.path(), {"--replay", "blanks.rec"});
+    EXPECT_EQ(replay.status, 1) << replay.err;
+    EXPECT_NE(replay.err.find("glacius: the replay ended at 20.000000000 s stopped with status 1, the recorded run at "
+                              "20.000000000 s stopped: the replay went another way"),
+              std::string::npos)
+        << replay.err;
+
+    // How the end of a replay is told from the recorded one's.
+    const platform::Nanos t = platform::seconds(20);
+    const struct {
+        formats::RunEnd recorded;
+        platform::Nanos end;
+        bool stopped;
+        int status;
+        bool departed;
+    } ends[] = {
+        {{t, true, 0}, t, true, 0, false},      // stopped as recorded
+        {{t, true, 0}, t, true, 1, true},       // stopped on the internal-error screen
+        {{t, true, 0}, t - 1, true, 1, false},  // cut earlier (--until): nothing to tell
+        {{t, true, 0}, t - 1, false, 1, true},  // ended by itself before the recorded stop
+        {{t, false, 1}, t, false, 1, false},    // ended by itself as recorded
+        {{t, false, 0}, t, false, 1, true},     // with another status
+        {{t, false, 0}, t + 1, true, 0, true},  // did not end by itself
+    };
+    for (const auto& e : ends)
+        EXPECT_EQ(app::replayDeparture(e.recorded, e.end, e.stopped, e.status).has_value(), e.departed)
+            << platform::toSeconds(e.end) << (e.stopped ? " stopped " : " exit ") << e.status;
 }
 
 // The longest key script there may be, recorded: its replay reads it back.

@@ -8,12 +8,14 @@
 #include <fstream>
 #include <functional>
 #include <map>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "app/page_place.h"
 #include "app/run.h"
+#include "hiscore/high_score_file.h"
 #include "host/shared/raster_frames.h"
 #include "host/web/browser_keys.h"
 #include "host/web/web_audio.h"
@@ -114,6 +116,48 @@ TEST(WebFiles, ARefusedWriteKeepsTheOldRecordAndIsAnAccessError) {
     for (const char* name : {"", "..", "a/b"}) {
         EXPECT_EQ(errorOf([&] { files.readText(name); }), errors::kBadFileName) << name;
         EXPECT_EQ(errorOf([&] { files.writeText(name, "x"); }), errors::kBadFileName) << name;
+    }
+}
+
+// Two tabs of the page share the browser's storage: a save reads the stored
+// record again, and never lowers a best score the other tab stored since
+// this one read it; the higher record stays and the page says so. A higher
+// score is saved as always.
+TEST(PagePlace, TwoTabsNeverLowerABestScoreTheOtherStored) {
+    testing::TemporaryDirectory directory;
+    DirectoryFiles pageFiles(directory.path());
+    for (const float ours : {15891.0F, 70000.0F}) {
+        MemoryStorage storage;
+        const std::string key = WebFiles::keyOf("glacius.hgh");
+        const std::string first = "1000\r\n\"OLD\"\r\n";
+        storage.put(key, std::vector<std::uint8_t>(first.begin(), first.end()));
+        app::PagePlace tabA(storage, pageFiles);
+        app::PagePlace tabB(storage, pageFiles);
+        std::ostringstream ignored;
+        const std::unique_ptr<Files> filesA = tabA.playerFiles(ignored);
+        const std::unique_ptr<Files> filesB = tabB.playerFiles(ignored);
+        GameState a;
+        GameState b;
+        loadHighScores(a, *filesA);
+        loadHighScores(b, *filesB);
+        b.hiScores[0] = 68241.0F;
+        b.hiNames[0] = "AAA";
+        saveHighScores(b, *filesB);
+        a.hiScores[0] = ours;
+        a.hiNames[0] = "BBB";
+        ::testing::internal::CaptureStderr();
+        saveHighScores(a, *filesA);
+        const std::string told = ::testing::internal::GetCapturedStderr();
+        const std::vector<std::uint8_t> left = *storage.get(key);
+        if (ours < 68241.0F) {
+            EXPECT_EQ(std::string(left.begin(), left.end()), "68241\r\n\"AAA\"\r\n");
+            EXPECT_EQ(told,
+                      "glacius: kept the best score 68241 \"AAA\" that another run saved; this run's 15891 \"BBB\" is "
+                      "lower\n");
+        } else {
+            EXPECT_EQ(std::string(left.begin(), left.end()), "70000\r\n\"BBB\"\r\n");
+            EXPECT_EQ(told, "");
+        }
     }
 }
 
