@@ -210,15 +210,21 @@ std::vector<std::string> screensShown(const platform::RgbImage& picture) {
         if (farewell) found.push_back("closing-scroller");
     }
     if (graphics(s)) {
-        long lit = 0;
-        bool other = false;
-        for (const int p : s.indexed.pixels) {
-            lit += p > 0 ? 1 : 0;
-            other = other || p < 0;
-        }
-        const bool began = s.indexed.at(1, 0) > 0 || s.indexed.at(0, 1) > 0;
-        if (!other && lit > 0 && lit < kWidth * kHeight / 20 && began && s.indexed.at(0, 0) == 0)
-            found.push_back("final-animation");
+        // The point steps right or down before it draws, wrapping at the
+        // edges: every lit pixel but the first has a lit one to its left or
+        // above it, in the game's colours on black.
+        const auto lit = [&](int x, int y) { return s.indexed.at((x + kWidth) % kWidth, (y + kHeight) % kHeight) > 0; };
+        long count = 0;
+        bool path = s.indexed.at(0, 0) == 0 && (lit(1, 0) || lit(0, 1));
+        for (int y = 0; y < kHeight && path; ++y)
+            for (int x = 0; x < kWidth && path; ++x) {
+                if (s.indexed.at(x, y) < 0) path = false;
+                if (!lit(x, y)) continue;
+                ++count;
+                const bool first = (x == 1 && y == 0) || (x == 0 && y == 1);
+                if (!first && !lit(x - 1, y) && !lit(x, y - 1)) path = false;
+            }
+        if (path && count < kWidth * kHeight / 20) found.push_back("final-animation");
     }
     return found;
 }
