@@ -5,14 +5,38 @@
 //    the virtual time the headless clock gives the same pass;
 //  - the CPU time of the page's processes over 30 s on the title, with sound;
 //    on the machine waiting for a coin; and on the title in a hidden tab.
+// Each screen measured is checked by what the page shows at the start and at
+// the end of its span: the page's screen goes to the native screen_shows
+// (built beside the pictures by ./scripts/web.sh --bench; GLACIUS_SCREEN_SHOWS
+// names another), which tells the screens by the marks on them; a screen that
+// is not the one named is printed NOT CONFIRMED beside its figures.
 // Figures, not pass or fail: the goals are printed beside them.
-import { readdirSync, readFileSync, statSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { gzipSync } from "node:zlib";
-import { openBrowser, pageDirectory, pageUrl, servePage, waitFor } from "../tests/browser/browser.mjs";
+import { openBrowser, pageDirectory, pageScreen, pageUrl, root, servePage, waitFor } from "../tests/browser/browser.mjs";
 
 const kTuneLength = 202;
 const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
+const screenShows = process.env.GLACIUS_SCREEN_SHOWS || join(root, "build-web", "native", "screen_shows");
+const shotFolder = mkdtempSync(join(tmpdir(), "glacius-web-bench-"));
+
+// What the page shows now, as screen_shows names it.
+async function screenSeen(page) {
+  if (!existsSync(screenShows)) return `not checked, no ${screenShows}`;
+  const screen = await pageScreen(page);
+  const file = join(shotFolder, "screen.ppm");
+  writeFileSync(file, Buffer.concat([Buffer.from(`P6\n${screen.width} ${screen.height}\n255\n`), screen.rgb]));
+  return execFileSync(screenShows, [file], { encoding: "utf8" }).trim().replace(/^.*: /, "");
+}
+
+// "" when every screen seen is `want`, else what was seen instead.
+function notConfirmed(want, seen) {
+  const wrong = seen.filter(([, s]) => s !== want).map(([when, s]) => `${when} it shows ${s}`);
+  return wrong.length ? `  NOT CONFIRMED: ${wrong.join("; ")}` : "";
+}
 
 function pageSize() {
   let raw = 0;
@@ -111,12 +135,12 @@ async function cpuOver(browser, seconds) {
   return { seconds: elapsed, renderer: percent(renderer), all: percent(all) };
 }
 
-function printCpu(what, cpu, goal, status) {
+function printCpu(what, cpu, goal, status, wrong) {
   console.log(`CPU ${what} over ${cpu.seconds.toFixed(0)} s: the page's renderer ${cpu.renderer.toFixed(1)}% ` +
     `of a core, the whole browser ${cpu.all.toFixed(1)}%   [goal: ${goal}]` +
     ` (machine time ${status.time.toFixed(1)} s, ${status.framesShown} frames shown, ` +
     `${status.linesSent === undefined ? "" : `${status.linesSent} lines drawn, `}` +
-    `sound node: ${status.audioRunning ? "running" : "not running"})`);
+    `sound node: ${status.audioRunning ? "running" : "not running"})${wrong}`);
   const ends = (status.soundRestEndsMs ?? []).slice().sort((a, b) => a - b);
   if (ends.length > 0) {
     console.log(`  the sound node rested ${ends.length === 1 ? "once" : `${ends.length} times`}; its first buffer after a sound was queued came after ` +
@@ -138,8 +162,10 @@ async function titleFigures(browser, url) {
   const virtualPass = tunePass(virtualNotes, first, "at");
 
   const page = await runningPage(browser, url, keys, 8);
+  const seen = [["at the start", await screenSeen(page)]];
   const cpu = await cpuOver(browser, 30);
   const status = await page.evaluate(() => window.glacius.status());
+  seen.push(["at the end", await screenSeen(page)]);
   const notes = await page.evaluate(() => window.glacius.notes());
   const realPass = tunePass(notes, first, "seen");
   const machinePass = tunePass(notes, first, "at");
@@ -147,7 +173,7 @@ async function titleFigures(browser, url) {
   console.log(`title tune, one pass of ${kTuneLength} notes (from note ${first}): ${realPass.toFixed(3)} s by the ` +
     `page's clock, ${machinePass.toFixed(3)} s by the machine's, ${virtualPass.toFixed(3)} s virtual (headless): ` +
     `${off >= 0 ? "+" : ""}${off.toFixed(2)}%   [goal: within 1%]`);
-  printCpu("on the title, with its tune", cpu, "renderer 4%, browser 8%", status);
+  printCpu("on the title, with its tune", cpu, "renderer 4%, browser 8%", status, notConfirmed("title-music", seen));
 
   // The same page hidden. Headless Chromium has no tab to switch to (a page
   // brought to the front leaves the others visible), so the page is told as
@@ -159,16 +185,20 @@ async function titleFigures(browser, url) {
   });
   const hiddenCpu = await cpuOver(browser, 30);
   const hiddenStatus = await page.evaluate(() => window.glacius.status());
-  printCpu("on the title in a hidden tab", hiddenCpu, "browser 1%", hiddenStatus);
+  // The page's screen as it stands, though the hidden tab draws nothing.
+  printCpu("on the title in a hidden tab", hiddenCpu, "browser 1%", hiddenStatus,
+    notConfirmed("title-music", [["at the end", await screenSeen(page)]]));
   await page.close();
 }
 
 // The machine after Enter on the title: the lamps flicker while it waits.
 async function machineFigures(browser, url) {
   const page = await runningPage(browser, url, "4 Space\n8 Enter", 12);
+  const seen = [["at the start", await screenSeen(page)]];
   const cpu = await cpuOver(browser, 30);
   const status = await page.evaluate(() => window.glacius.status());
-  printCpu("on the machine waiting for a coin", cpu, "renderer 4%, browser 8%", status);
+  seen.push(["at the end", await screenSeen(page)]);
+  printCpu("on the machine waiting for a coin", cpu, "renderer 4%, browser 8%", status, notConfirmed("machine-coin", seen));
   await page.close();
 }
 
@@ -182,4 +212,5 @@ try {
 } finally {
   await browser.close();
   server.close();
+  rmSync(shotFolder, { recursive: true, force: true });
 }

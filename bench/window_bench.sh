@@ -20,9 +20,12 @@
 #    the buffer with its first sample is handed to the audio device,
 #    timestamped in the program, and that plus the sample's place in the
 #    buffer (median and largest), over WINDOW_BENCH_AUDIO_SECONDS.
-# The sound switched off is checked: the window's screenshot of the title
-# after F10 must be the headless run's with the same keys, and not the one
-# without F10. Prints the figures; asserts nothing.
+# Every screen measured is checked by what it shows: the run's own
+# screenshots at the start and at the end of its span (of the game's clock,
+# which the window keeps to real time) go to build/screen_shows, which tells
+# the screens by the marks of the pictures, sprites and texts on them; a
+# screen that is not the one named is printed NOT CONFIRMED beside its
+# figures. Prints the figures; asserts nothing.
 #
 # Usage: bench/window_bench.sh [BUILD_DIR]   (default: build)
 # WINDOW_BENCH_SECONDS: the measured span of each screen (default 20; 5 in CI).
@@ -90,18 +93,15 @@ fi
 # The screens, each with the keys that reach it (at seconds of the game's
 # clock, a second or more apart) and the time from which it is measured; and
 # for some the clock and a span of their own. The intro is skipped at 1.5 s;
-# the title is up by 3 s. The story prompt: at 03:01:00, with a best score
-# of 0, the seventh turn's reels stop on 0 0 2; the whale story plays, and
-# its prompt stands from about 43 s until it ends by itself at about 56 s (a
-# headless search over clocks found it; the run's screenshot at 46 s
-# confirms it below). Enter is pressed for the first turn only: one pressed
-# on the machine can still wait in the buffer when the story starts, and
-# would end the prompt at its first read.
-story_keys="1.5 Space;4 Enter"
-for turn in 0 1 2 3 4 5 6; do
-    at=$((4 + 5 * turn))
-    story_keys+=";$((at + 1)) Space;$((at + 2)) Up;$((at + 3)) Space"
-done
+# the title is up by 3 s. The story prompt: at 03:06:24, with a best score
+# of 0, the first turn (a coin, the lever raised, Space: the reels are
+# evaluated as the start spin left them) stops on 0 0 2; the whale story
+# plays, and its prompt stands from 17.7 s until it ends by itself at 27.7 s
+# (a headless search over the clocks found it; the screenshots at 19 and
+# 27 s confirm it). No Enter follows the one on the title: the whale story
+# keeps the keys typed during it, and a waiting Enter would end the prompt
+# at its first read.
+story_keys="1.5 Space;4 Enter;5 Space;6 Up;7 Space"
 screens=(
     "title-music|1.5 Space|6"
     "title-sound-off|1.5 Space;4 F10|6"
@@ -112,7 +112,7 @@ screens=(
     "second-lever|1.5 Space;4 Enter;10 Space;13 Space|16"
     "hold|1.5 Space;4 Enter;10 Space;13 Space;15.5 Space|19"
     "final-animation|1.5 Space;4 Esc;6 y|125"
-    "story-prompt|$story_keys|45|03:01:00|8"
+    "story-prompt|$story_keys|19|03:06:24|8"
     "closing-scroller|1.5 Space;4 Esc;6 y|20"
     "error-screen|1.5 Space|6"
 )
@@ -131,6 +131,27 @@ threads_sum() { cat /proc/"$1"/task/*/status 2>/dev/null | awk -v f="$2:" '$1 ==
 cpu_ns() { cat /proc/"$1"/task/*/schedstat 2>/dev/null | awk '{ s += $1 } END { print s + 0 }'; }
 main_switches() { awk '$1 == "voluntary_ctxt_switches:" { print $2 }' /proc/"$1"/status 2>/dev/null || echo 0; }
 
+# Whether a run's screenshots at the seconds given (DIR/seen-SECONDS.png)
+# show the screen named (NAME-full: NAME): "" when they all do, else what
+# was seen instead, as screen_shows names it.
+screen_seen() {
+    local want=${1%-full} dir=$2 at seen wrong=
+    shift 2
+    if [ ! -x "$build/screen_shows" ]; then
+        echo "not checked, no $build/screen_shows"
+        return
+    fi
+    for at in "$@"; do
+        if [ ! -s "$dir/seen-$at.png" ]; then
+            wrong+="${wrong:+; }no screenshot at $at s"
+            continue
+        fi
+        seen=$("$build/screen_shows" "$dir/seen-$at.png" 2>&1 | sed 's/^.*: //')
+        [ "$seen" = "$want" ] || wrong+="${wrong:+; }at $at s it shows $seen"
+    done
+    echo "$wrong"
+}
+
 # One screen: runs glacius in a directory of its own, waits until `from`
 # seconds after its start, measures for `span` seconds, and writes
 # "name cpu% wakeups/s main-wakeups/s peak-kB" to result.
@@ -140,13 +161,10 @@ measure() {
     mkdir -p "$dir"
     cp "$build"/*.pix "$dir"/ 2>/dev/null || true
     tr ';' '\n' <<<"$keys" >"$dir/keys"
-    local shot=()
-    [[ $name == *-full ]] && shot=(--fullscreen)
-    [ "$name" = title-sound-off ] && shot+=(--screenshot 5.5:sound-off.png)
-    if [ "$name" = story-prompt ]; then
-        shot+=(--screenshot 46:prompt.png)
-        printf '0,"GLACIUS"\r\n' >"$dir/glacius.hgh"
-    fi
+    # What the screen shows where the span starts and where it ends.
+    local shot=(--screenshot "$from:seen-$from.png" --screenshot "$((from + span)):seen-$((from + span)).png")
+    [[ $name == *-full ]] && shot+=(--fullscreen)
+    [[ $name == story-prompt* ]] && printf '0,"GLACIUS"\r\n' >"$dir/glacius.hgh"
     # A best score without its name: the internal-error screen, once the
     # intro is skipped.
     [[ $name == error-screen* ]] && printf '5\r\n' >"$dir/glacius.hgh"
@@ -180,6 +198,7 @@ mkdir -p "$work/audio"
 cp "$build"/*.pix "$work/audio"/ 2>/dev/null || true
 (cd "$work/audio" && echo "1.5 Space" >keys &&
     env GLACIUS_BENCH_REPORT=1 "${audio_env[@]}" "$glacius" --clock 12:00:00 --keys keys --until "$audio_seconds" \
+        --screenshot 3:seen-3.png --screenshot "$((audio_seconds - 1)):seen-$((audio_seconds - 1)).png" \
         >/dev/null 2>audio.log || true) &
 pids+=($!)
 fi
@@ -189,7 +208,8 @@ pids=()
 
 echo "window: CPU and wake-ups over ${span} s of each screen waiting for the player (the story prompt: 8 s)," \
     "$(nproc) x $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), audio by $audio_name (goal <= 1.0%);" \
-    "NAME-full: on the whole desktop, 1920x1080"
+    "NAME-full: on the whole desktop, 1920x1080; each screen seen at the start and the end of its span" \
+    "(NOT CONFIRMED: it showed another)"
 peak=0
 peak_full=0
 for screen in "${screens[@]}"; do
@@ -199,11 +219,14 @@ for screen in "${screens[@]}"; do
         continue
     fi
     read -r _ c0 c1 w0 w1 m0 m1 t0 t1 rss <"$work/$name/result"
+    IFS='|' read -r _ _ from _ screen_span <<<"$screen"
+    wrong=$(screen_seen "$name" "$work/$name" "$from" "$((from + ${screen_span:-$span}))")
     awk -v n="$name" -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v m0="$m0" -v m1="$m1" \
-        -v t0="$t0" -v t1="$t1" 'BEGIN {
+        -v t0="$t0" -v t1="$t1" -v wrong="$wrong" 'BEGIN {
             s = t1 - t0
-            printf "window:   %-16s CPU %5.2f%% of one core, wake-ups %6.1f/s (main thread %6.1f/s)\n",
-                n ":", (c1 - c0) / 1e7 / s, (w1 - w0) / s, (m1 - m0) / s }'
+            printf "window:   %-16s CPU %5.2f%% of one core, wake-ups %6.1f/s (main thread %6.1f/s)%s\n",
+                n ":", (c1 - c0) / 1e7 / s, (w1 - w0) / s, (m1 - m0) / s,
+                wrong == "" ? "" : "  NOT CONFIRMED: " wrong }'
     if [[ $name == *-full ]]; then
         ((rss > peak_full)) && peak_full=$rss
     else
@@ -223,7 +246,8 @@ key_latency() {
     cp "$build"/*.pix "$dir"/ 2>/dev/null || true
     tr ';' '\n' <<<"$keys" >"$dir/keys"
     (cd "$dir" && env XDG_CONFIG_HOME="$dir/config" GLACIUS_BENCH_REPORT=1 "${audio_env[@]}" "$glacius" \
-        --clock 12:00:00 --keys keys --until $((from + 12)) >/dev/null 2>run.log) &
+        --clock 12:00:00 --keys keys --until $((from + 12)) --screenshot "$from:seen-$from.png" \
+        --screenshot "$((from + 11)):seen-$((from + 11)).png" >/dev/null 2>run.log) &
     local pid=$!
     sleep "$from"
     python3 "$work/press.py" 20 >"$dir/sent" 2>>"$dir/run.log" || true
@@ -238,14 +262,16 @@ key_latency() {
                 if (j < m && (i + 1 >= n || taken[j] < sent[i + 1])) printf "%.1f\n", (taken[j] - sent[i]) / 1e6
             }
         }' "$dir/sent" "$dir/taken" | sort -n >"$dir/latencies"
-    local k
+    local k wrong
+    wrong=$(screen_seen "$name" "$dir" "$from" "$((from + 11))")
+    [ -n "$wrong" ] && wrong="; NOT CONFIRMED: $wrong"
     k=$(wc -l <"$dir/latencies")
     if ((k == 0)); then
-        echo "no key reached the game ($(tail -n 1 "$dir/run.log"))"
+        echo "no key reached the game ($(tail -n 1 "$dir/run.log"))$wrong"
         return
     fi
     echo "median $(sed -n "$(((k + 1) / 2))p" "$dir/latencies") ms, largest $(tail -n 1 "$dir/latencies") ms," \
-        "over $k of 20 presses"
+        "over $k of 20 presses$wrong"
 }
 # The presses come from one process that stays connected to the display
 # (the X test extension, through Python's ctypes), each timestamped just
@@ -280,24 +306,6 @@ else
     echo "window: key latency: skipped, no python3 or no libXtst"
 fi
 
-# Sound off after the intro, seen on the screen: the window shows the title's
-# "off" icon, as a headless run with the same keys does.
-check="$work/check"
-mkdir -p "$check"
-cp "$build"/*.pix "$check"/ 2>/dev/null || true
-(
-    cd "$check"
-    printf '1.5 Space\n4 F10\n' >off.keys
-    echo "1.5 Space" >on.keys
-    "$glacius" --headless --clock 12:00:00 --keys off.keys --until 6 --screenshot 5.5:off.png >/dev/null 2>&1 || true
-    "$glacius" --headless --clock 12:00:00 --keys on.keys --until 6 --screenshot 5.5:on.png >/dev/null 2>&1 || true
-)
-if cmp -s "$work/title-sound-off/sound-off.png" "$check/off.png" && ! cmp -s "$check/off.png" "$check/on.png"; then
-    echo "window: title-sound-off: the screenshot shows the sound switched off"
-else
-    echo "window: title-sound-off: NOT CONFIRMED: the window's screenshot is not the headless sound-off title"
-fi
-
 starts=()
 mkdir -p "$work/first"
 cp "$build"/*.pix "$work/first"/ 2>/dev/null || true
@@ -316,8 +324,9 @@ else
 fi
 
 latency=$(sed -n 's/^glacius: audio latency //p' "$work/audio/audio.log" | tail -n 1)
+wrong=$(screen_seen title-music "$work/audio" 3 "$((audio_seconds - 1))")
 if [ -n "$latency" ]; then
-    echo "window: audio ($audio_name) over $audio_seconds s: from a tone asked for to the buffer with its first sample handed to the device: $latency"
+    echo "window: audio ($audio_name) over $audio_seconds s: from a tone asked for to the buffer with its first sample handed to the device: $latency${wrong:+  NOT CONFIRMED: $wrong}"
 else
     echo "window: audio: no figures ($(grep -m 1 'no sound' "$work/audio/audio.log" || echo 'no report'))"
 fi
@@ -326,17 +335,4 @@ if [ "$audio_name" != "a sound card" ]; then
         "device to the loudspeaker (the card's own buffer) nor underruns: it takes every buffer at its own pace;" \
         "and it waits whole milliseconds between buffers (21 ms for the 21.3 ms of 1024 frames, 1.6% fast), so the" \
         "device is held nearer the edge of what the game has settled than a card that runs true would be"
-fi
-# The story prompt, seen on the screen: the headless run with the same clock,
-# keys and best score shows it at the same time.
-(
-    cd "$check"
-    tr ';' '\n' <<<"$story_keys" >story.keys
-    printf '0,"GLACIUS"\r\n' >glacius.hgh
-    "$glacius" --headless --clock 03:01:00 --keys story.keys --until 47 --screenshot 46:prompt.png >/dev/null 2>&1 || true
-)
-if cmp -s "$work/story-prompt/prompt.png" "$check/prompt.png"; then
-    echo "window: story-prompt: the screenshot at 46 s shows the story's prompt"
-else
-    echo "window: story-prompt: NOT CONFIRMED: the window's screenshot at 46 s is not the headless story prompt"
 fi

@@ -37,6 +37,8 @@ jobs=$(nproc)
 # The six picture files and the page's icons, drawn by the native picturegen.
 cmake -S . -B build-web/native -DGLACIUS_TESTS=OFF -DGLACIUS_WERROR="$werror" >/dev/null
 cmake --build build-web/native -j "$jobs" --target pictures web_icons
+# The bench tells the screens it measures by what they show, natively.
+[ "$mode" = bench ] && cmake --build build-web/native -j "$jobs" --target screen_shows
 mkdir -p build-web/pictures
 for name in pingmove pingwale pingsurp pingfrom pingtitl pingplay; do
     cmp -s "build-web/native/$name.pix" "build-web/pictures/$name.pix" ||
