@@ -30,8 +30,9 @@ std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
         if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) break;
     }
     try {
-        formats::writePng(file, picture);
-        return "screenshot saved as " + file.lexically_normal().string();
+        const std::optional<std::string> notice = formats::writePng(file, picture);
+        return "screenshot saved as " + file.lexically_normal().string() +
+               (notice ? " (it may not be safe on disk yet)" : "");
     } catch (const formats::PngError& e) {
         return std::string("no screenshot: ") + e.what();
     }

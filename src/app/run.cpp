@@ -165,6 +165,7 @@ int Run::finish(Ending ending) {
     if (wav_) {
         try {
             wav_->finish(platform::sampleAtOrAfter(end_));
+            if (!wav_->notice().empty()) std::cerr << "glacius: " << wav_->notice() << "\n";
         } catch (const formats::WavError& e) {
             std::cerr << "glacius: " << e.what() << "\n";
             if (status == kExitNormal) status = kExitBadCommandLine;
@@ -194,7 +195,7 @@ bool Run::writeRecording(platform::Nanos end, Ending ending) {
                       << " MiB, " << kRecordingLimits.lines << " lines)\n";
             return false;
         }
-        aside->commit();
+        if (const std::optional<std::string> notice = aside->commit()) std::cerr << "glacius: " << *notice << "\n";
     } catch (const platform::FileFailure& e) {
         std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": " << e.reason() << "\n";
         return false;
