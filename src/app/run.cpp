@@ -190,9 +190,9 @@ bool Run::writeRecording(platform::Nanos end, Ending ending) {
                 aside->write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
         });
         if (bytes > kRecordingLimits.bytes || lines > kRecordingLimits.lines) {
-            std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": its "
-                      << recorder_->keys() << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20)
-                      << " MiB, " << kRecordingLimits.lines << " lines)\n";
+            std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": its " << recorder_->keys()
+                      << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20) << " MiB, "
+                      << kRecordingLimits.lines << " lines)\n";
             return false;
         }
         if (const std::optional<std::string> notice = aside->commit()) std::cerr << "glacius: " << *notice << "\n";

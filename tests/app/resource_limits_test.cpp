@@ -64,19 +64,18 @@ TEST(ResourceLimits, AWriteOverTheFileSizeLimitFailsAndTheRunGoesOn) {
         writeFile(directory.path() / "best.keys", newBestScript(c.extraKeys));
         writeFile(directory.path() / "game.rec", kOldRecording);
         const std::set<std::string> before = namesIn(directory.path());
-        const testing::BinaryRun run = runGlacius(
-            directory.path(),
-            {"--headless", "--clock", "01:02:03", "--keys", "best.keys", "--until", "45", "--record", "game.rec",
-             "--audio-out", "a.wav", "--screenshot", "30:shot.png"},
-            {}, {}, false, {{RLIMIT_FSIZE, c.limit}});
+        const testing::BinaryRun run =
+            runGlacius(directory.path(),
+                       {"--headless", "--clock", "01:02:03", "--keys", "best.keys", "--until", "45", "--record",
+                        "game.rec", "--audio-out", "a.wav", "--screenshot", "30:shot.png"},
+                       {}, {}, false, {{RLIMIT_FSIZE, c.limit}});
         EXPECT_EQ(run.status, 2) << run.err;
         std::set<std::string> expected = before;
         expected.insert("glacius.hgh");
         for (const char* made : {"a.wav", "shot.png"}) expected.insert(made);
         bool recordingFailed = false;
         for (const std::string& failing : c.failing) {
-            EXPECT_NE(run.err.find(failing + ": File too large"), std::string::npos)
-                << failing << ": " << run.err;
+            EXPECT_NE(run.err.find(failing + ": File too large"), std::string::npos) << failing << ": " << run.err;
             expected.erase(failing);
             recordingFailed = recordingFailed || failing == "game.rec";
         }
@@ -135,11 +134,10 @@ TEST(ResourceLimits, MemoryThatRunsOutEndsTheRunOneWay) {
         SCOPED_TRACE(std::to_string(megabytes) + " MiB");
         writeFile(directory.path() / "game.rec", kOldRecording);
         fs::remove(directory.path() / "a.wav");
-        const testing::BinaryRun run =
-            runGlacius(directory.path(),
-                       {"--headless", "--keys", "million.keys", "--until", "20", "--record", "game.rec", "--audio-out",
-                        "a.wav"},
-                       {}, {}, false, {{RLIMIT_AS, megabytes << 20}});
+        const testing::BinaryRun run = runGlacius(
+            directory.path(),
+            {"--headless", "--keys", "million.keys", "--until", "20", "--record", "game.rec", "--audio-out", "a.wav"},
+            {}, {}, false, {{RLIMIT_AS, megabytes << 20}});
         // Too little for the program to be loaded at all.
         if (run.status == 127 && run.err.find("error while loading shared libraries") != std::string::npos) break;
         std::set<std::string> left = namesIn(directory.path());

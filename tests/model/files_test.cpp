@@ -12,8 +12,8 @@
 #include <fstream>
 #include <memory>
 #include <optional>
-#include <stdexcept>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -400,8 +400,8 @@ TEST(Files, ASaveWhoseFolderCannotBeSyncedIsSavedAndSaysSo) {
     EXPECT_EQ(outcome.number, 0) << outcome.message;
     EXPECT_EQ(contentOf(dir.path() / "glacius.hgh"), kNew);
     EXPECT_EQ(entriesIn(dir.path()), 1U);
-    const std::string said =
-        "saved \"" + (dir.path() / "glacius.hgh").string() + "\", but it may not be safe on disk yet: " + std::strerror(EIO);
+    const std::string said = "saved \"" + (dir.path() / "glacius.hgh").string() +
+                             "\", but it may not be safe on disk yet: " + std::strerror(EIO);
     EXPECT_EQ(notices, (std::vector<std::string>{said, said}));
 
     // A streamed file (a WAV capture, a recording) says it to its writer.
