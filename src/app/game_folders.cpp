@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iostream>
 #include <ostream>
 #include <sstream>
 #include <stdexcept>
@@ -188,8 +189,10 @@ void makeGameFolder(const GameFolders& folders) {
 std::unique_ptr<platform::Files> openGameFiles(const GameFolders& folders) {
     std::vector<std::filesystem::path> installed;
     if (folders.pictures) installed.push_back(*folders.pictures);
-    return std::make_unique<platform::LayeredFiles>(folders.game, std::move(installed));
+    return std::make_unique<platform::LayeredFiles>(folders.game, std::move(installed), sayOnStderr);
 }
+
+void sayOnStderr(const std::string& message) { std::cerr << "glacius: " << message << "\n"; }
 
 std::unique_ptr<platform::Files> prepareGameFiles(std::ostream& errors, GameFolders* chosen) {
     try {

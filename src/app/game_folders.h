@@ -72,6 +72,10 @@ void makeGameFolder(const GameFolders& folders);
 // The files the game sees through these folders.
 std::unique_ptr<platform::Files> openGameFiles(const GameFolders& folders);
 
+// Tells a file's message on stderr, after the program's name: what a save
+// that took place has to say besides (platform::SaveNotice).
+void sayOnStderr(const std::string& message);
+
 // The files of this process's game folders, the game folder made if need
 // be (and the folders told in `chosen`); null, after saying why on `errors`,
 // when there is none to use.

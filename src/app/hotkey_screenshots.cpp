@@ -31,8 +31,9 @@ std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
         if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) break;
     }
     try {
-        formats::writePng(file, picture);
-        return "screenshot saved as " + platform::quotedPath(file.lexically_normal());
+        const std::optional<std::string> notice = formats::writePng(file, picture);
+        return "screenshot saved as " + platform::quotedPath(file.lexically_normal()) +
+               (notice ? " (it may not be safe on disk yet)" : "");
     } catch (const formats::PngError& e) {
         return std::string("no screenshot: ") + e.what();
     }

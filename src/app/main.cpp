@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,11 @@ int runHeadless(const app::Options& options) {
 
 int main(int argc, char** argv) {
     keepStandardDescriptorsOpen();
+    // A file-size limit (ulimit -f) refuses a write with EFBIG, as a full
+    // disk refuses one with ENOSPC: the write fails, says so and keeps the
+    // old file, and the run goes on. Without this the limit's signal would
+    // end the program at once, its files half-written.
+    std::signal(SIGXFSZ, SIG_IGN);
     app::Options options;
     try {
         options = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
@@ -87,6 +94,14 @@ int main(int argc, char** argv) {
     if (options.where) return checkedOutput(app::showGameFolders(std::cout, std::cerr));
     // However the run ends, it ends through one path (run_ending.h).
     const app::RunEnding ending;
-    return app::RunEnding::exitStatus(
-        checkedOutput(app::runsHeadless(options) ? runHeadless(options) : app::runWindowed(options)));
+    int status = 0;
+    try {
+        status = app::runsHeadless(options) ? runHeadless(options) : app::runWindowed(options);
+    } catch (const std::bad_alloc&) {
+        // The run has finished on the way here (Run::play): what it writes
+        // is written, and every temporary file and folder is gone.
+        std::cerr << "glacius: out of memory: the run ends\n";
+        status = app::kExitOutOfMemory;
+    }
+    return app::RunEnding::exitStatus(checkedOutput(status));
 }

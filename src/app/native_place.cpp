@@ -22,6 +22,8 @@ namespace glacius::app {
 
 namespace {
 
+constexpr const char* kReplayFolder = "glacius-replay-";
+
 class FolderLock final : public SaveLock {
 public:
     explicit FolderLock(int fd) : fd_(fd) {}
@@ -52,6 +54,13 @@ std::unique_ptr<SaveLock> lockFolder(const std::filesystem::path& folder) {
 std::unique_ptr<platform::Files> NativePlace::playerFiles(std::ostream& errors) {
     std::unique_ptr<platform::Files> files = prepareGameFiles(errors, &folders_);
     if (!files) return nullptr;
+    // What an earlier run that was killed (SIGKILL, a power cut) left
+    // behind goes now: a replay's folder, the best score's temporary file.
+    // Those of a run still going on are held by it, and stay.
+    std::error_code error;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+    if (!error) platform::removeStaleFolders(temporary, kReplayFolder);
+    platform::removeStaleTemporaries(folders_.game / std::string(kHighScoreFile));
     return std::make_unique<BestScoreFiles>(std::move(files), std::cerr,
                                             [game = folders_.game] { return lockFolder(game); });
 }
@@ -59,14 +68,15 @@ std::unique_ptr<platform::Files> NativePlace::playerFiles(std::ostream& errors) 
 std::unique_ptr<platform::Files> NativePlace::replayWork(const Options& options, std::ostream& errors) {
     std::error_code error;
     if (!options.keepFiles) {
-        std::string pattern = (std::filesystem::temp_directory_path(error) / "glacius-replay-XXXXXX").string();
-        if (error || ::mkdtemp(pattern.data()) == nullptr) {
-            errors << "glacius: cannot make a temporary folder for the replay: "
-                   << (error ? error.message() : std::string(std::strerror(errno))) << "\n";
+        const std::filesystem::path temporary = std::filesystem::temp_directory_path(error);
+        try {
+            if (error) throw platform::FileFailure(0, "", error.message());
+            temporaryWork_ = std::make_unique<platform::TemporaryFolder>(temporary, kReplayFolder);
+        } catch (const platform::FileFailure& e) {
+            errors << "glacius: cannot make a temporary folder for the replay: " << e.reason() << "\n";
             return nullptr;
         }
-        temporaryWork_ = pattern;
-        return std::make_unique<platform::DirectoryFiles>(temporaryWork_);
+        return std::make_unique<platform::DirectoryFiles>(temporaryWork_->path());
     }
     const std::filesystem::path& work = *options.keepFiles;
     std::filesystem::create_directories(work, error);
@@ -88,7 +98,7 @@ std::unique_ptr<platform::Files> NativePlace::replayWork(const Options& options,
                << " is there already; the replay writes only files of its own: give it a new or empty folder\n";
         return nullptr;
     }
-    return std::make_unique<platform::DirectoryFiles>(work);
+    return std::make_unique<platform::DirectoryFiles>(work, platform::DiskCalls::system(), sayOnStderr);
 }
 
 std::vector<ReadFile> NativePlace::gameFiles(const Options& options) {
@@ -124,16 +134,18 @@ host::ScreenshotSchedule::Writer NativePlace::screenshotWriter(const std::vector
             return {};
         }
     }
-    return formats::writePngOrSayWhy;
+    return [](const std::filesystem::path& file, const platform::RgbImage& picture) -> std::string {
+        try {
+            if (const std::optional<std::string> notice = formats::writePng(file, picture)) sayOnStderr(*notice);
+            return {};
+        } catch (const formats::PngError& e) {
+            return e.what();
+        }
+    };
 }
 
 const std::atomic<bool>* NativePlace::stopRequest() const { return RunEnding::stopRequest(); }
 
-void NativePlace::tidyUp() {
-    if (temporaryWork_.empty()) return;
-    std::error_code ignored;
-    std::filesystem::remove_all(temporaryWork_, ignored);
-    temporaryWork_.clear();
-}
+void NativePlace::tidyUp() { temporaryWork_.reset(); }
 
 }  // namespace glacius::app

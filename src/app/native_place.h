@@ -48,7 +48,7 @@ public:
 
 private:
     GameFolders folders_;
-    std::filesystem::path temporaryWork_;  // empty: none
+    std::unique_ptr<platform::TemporaryFolder> temporaryWork_;  // none, or a replay's
 };
 
 }  // namespace glacius::app

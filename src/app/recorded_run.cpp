@@ -72,6 +72,13 @@ std::string KeyRecorder::text(platform::Nanos end, bool stopped, int status) con
     return formats::formatRecording(header, keys_);
 }
 
+void KeyRecorder::write(platform::Nanos end, bool stopped, int status,
+                        const std::function<void(std::string_view)>& out) const {
+    formats::RecordingHeader header = header_;
+    header.end = formats::RunEnd{end, stopped, stopped ? 0 : status};
+    formats::formatRecording(header, keys_, out);
+}
+
 bool checkRecording(const formats::KeyScript& script, const std::filesystem::path& file) {
     if (!script.recording) {
         std::cerr << "glacius: " << platform::quotedPath(file)

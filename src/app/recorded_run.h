@@ -4,6 +4,7 @@
 #pragma once
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <set>
@@ -46,6 +47,8 @@ public:
     // The recording of the run that ended at `end`: `stopped` from outside,
     // or by itself with `status`.
     std::string text(platform::Nanos end, bool stopped, int status) const;
+    // The same, handed to `out` piece by piece.
+    void write(platform::Nanos end, bool stopped, int status, const std::function<void(std::string_view)>& out) const;
     std::size_t keys() const { return keys_.size(); }
 
 private:

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <ctime>
+#include <exception>
 #include <iostream>
+#include <new>
 #include <span>
 #include <utility>
 
@@ -155,7 +157,15 @@ int Run::finish(Ending ending) {
     ending_ = ending;
     int status = ending.status;
     end_ = launch_ ? launch_->machine.now() : 0;
-    if (recordTo_ && !writeRecording(end_, ending)) status = kExitBadCommandLine;
+    // A recording too large for the memory left is lost, but nothing else:
+    // the WAV file is still completed and the temporaries removed.
+    std::exception_ptr outOfMemory;
+    try {
+        if (recordTo_ && !writeRecording(end_, ending)) status = kExitBadCommandLine;
+    } catch (const std::bad_alloc&) {
+        std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": out of memory\n";
+        outOfMemory = std::current_exception();
+    }
     if (replayed_ && launch_)
         summary_ = reportReplay(launch_->game, replayed_->end, end_, ending.stopped, ending.status);
     if (launch_) launch_->machine.keyboard().setListener(nullptr);
@@ -166,28 +176,37 @@ int Run::finish(Ending ending) {
     if (wav_) {
         try {
             wav_->finish(platform::sampleAtOrAfter(end_));
+            if (!wav_->notice().empty()) std::cerr << "glacius: " << wav_->notice() << "\n";
         } catch (const formats::WavError& e) {
             std::cerr << "glacius: " << e.what() << "\n";
             if (status == kExitNormal) status = kExitBadCommandLine;
         }
     }
     status_ = status;
+    if (outOfMemory) std::rethrow_exception(outOfMemory);
     return status;
 }
 
 bool Run::writeRecording(platform::Nanos end, Ending ending) {
-    const std::string text = recorder_->text(end, ending.stopped, ending.status);
     const std::unique_ptr<platform::AsideFile> aside = std::move(recordAside_);
-    const auto lines = static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
-    if (text.size() > kRecordingLimits.bytes || lines > kRecordingLimits.lines) {
-        std::cerr << "glacius: cannot write the recording " << platform::quotedPath(*recordTo_) << ": its "
-                  << recorder_->keys() << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20)
-                  << " MiB, " << kRecordingLimits.lines << " lines)\n";
-        return false;
-    }
+    // Written as it is made, so that a long recording never stands whole in
+    // memory; one longer than a replay reads is not committed.
+    std::size_t bytes = 0;
+    std::size_t lines = 0;
     try {
-        aside->write(std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-        aside->commit();
+        recorder_->write(end, ending.stopped, ending.status, [&](std::string_view piece) {
+            bytes += piece.size();
+            lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
+            if (bytes <= kRecordingLimits.bytes && lines <= kRecordingLimits.lines)
+                aside->write(std::span(reinterpret_cast<const std::uint8_t*>(piece.data()), piece.size()));
+        });
+        if (bytes > kRecordingLimits.bytes || lines > kRecordingLimits.lines) {
+            std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": its " << recorder_->keys()
+                      << " keys are more than a replay reads (" << (kRecordingLimits.bytes >> 20) << " MiB, "
+                      << kRecordingLimits.lines << " lines)\n";
+            return false;
+        }
+        if (const std::optional<std::string> notice = aside->commit()) std::cerr << "glacius: " << *notice << "\n";
     } catch (const platform::FileFailure& e) {
         std::cerr << "glacius: cannot write the recording " << platform::quotedPath(*recordTo_) << ": " << e.reason()
                   << "\n";

@@ -50,6 +50,10 @@ namespace glacius::app {
 // The exit status of a run that could not start, or whose files could not
 // be written: a bad command line, a file that cannot be read or written.
 inline constexpr int kExitBadCommandLine = 2;
+// The exit status of a run that ran out of memory (a limit such as
+// `ulimit -v`, a key script too large for the memory there is): the program
+// says so and ends as at a signal, with what could be written written.
+inline constexpr int kExitOutOfMemory = 4;
 
 // Where a run's files are, and what the program around it does for every
 // run: the native program keeps them in the game's folders, the page in the
@@ -128,6 +132,8 @@ public:
     // speaker's listeners gone and the WAV file completed at the machine's
     // time. Returns the exit status: `ending.status`, or 2 when a normal
     // run's files could not be written. Called again, returns the same.
+    // Memory that runs out while the recording is made is said, the rest is
+    // finished all the same, and then std::bad_alloc goes on.
     int finish(Ending ending);
     bool finished() const { return finished_; }
 

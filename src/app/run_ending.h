@@ -11,8 +11,9 @@
 //   the display gone (its connection broke)            129, as a hangup
 //   a bad command line, a file that cannot be read
 //   or written (a recording, a WAV, a screenshot,
-//   standard output)                                   2
+//   standard output; a full disk, a file-size limit)   2
 //   an error after the error trap was already used     3
+//   the memory ran out (std::bad_alloc)                4
 //
 // A signal's handler only notes that it came; the host sees the note at its
 // next operation. A signal outranks every other status: the shell that sent

@@ -156,7 +156,8 @@ void writeSettings(const std::filesystem::path& file, const Settings& settings) 
     std::filesystem::create_directories(file.parent_path(), error);
     if (error) throw SettingsError("cannot make " + platform::quotedPath(file.parent_path()) + ": " + error.message());
     try {
-        platform::DirectoryFiles(file.parent_path()).writeText(file.filename().string(), formatSettings(settings));
+        platform::DirectoryFiles(file.parent_path(), platform::DiskCalls::system(), sayOnStderr)
+            .writeText(file.filename().string(), formatSettings(settings));
     } catch (const platform::Failure& failure) {
         throw SettingsError(failure.what());
     }

@@ -19,6 +19,7 @@
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <new>
 #include <optional>
 #include <vector>
 
@@ -207,7 +208,14 @@ int runWindowed(const Options& options) {
     Run::Ending ended;
     {
         const LastWords display(ending);
-        ended = run->play();
+        try {
+            ended = run->play();
+        } catch (const std::bad_alloc&) {
+            // Out of memory: the run has finished (Run::play), and the
+            // window's settings are kept as at any other end.
+            remember(remembered, options, host->window());
+            throw;
+        }
     }
     if (probe) probe->report(std::cerr);
     remember(remembered, options, host->window());

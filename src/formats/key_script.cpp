@@ -388,6 +388,15 @@ KeyScript parseScript(std::string_view text, std::string_view source) {
 }
 
 std::string formatRecording(const RecordingHeader& header, const std::vector<ScriptedKey>& keys) {
+    std::string text;
+    formatRecording(header, keys, [&text](std::string_view piece) { text += piece; });
+    return text;
+}
+
+void formatRecording(const RecordingHeader& header, const std::vector<ScriptedKey>& keys,
+                     const std::function<void(std::string_view)>& put) {
+    // Pieces of about this size.
+    constexpr std::size_t kPiece = 1 << 16;
     std::string out = "# A glacius recording: replay it with  glacius --replay FILE\n";
     out += "recording 1\n";
     out += "program " + header.program + "\n";
@@ -410,10 +419,16 @@ std::string formatRecording(const RecordingHeader& header, const std::vector<Scr
             break;
         }
     }
-    for (const ScriptedKey& key : keys) out += formatSeconds(key.at) + " " + keyName(key.stroke) + "\n";
+    for (const ScriptedKey& key : keys) {
+        out += formatSeconds(key.at) + " " + keyName(key.stroke) + "\n";
+        if (out.size() >= kPiece) {
+            put(out);
+            out.clear();
+        }
+    }
     out += "end " + formatSeconds(header.end.at) +
            (header.end.stopped ? std::string(" stopped") : " exit " + std::to_string(header.end.exitStatus)) + "\n";
-    return out;
+    put(out);
 }
 
 }  // namespace glacius::formats

@@ -36,6 +36,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -127,5 +128,9 @@ KeyScript parseScript(std::string_view text, std::string_view source);
 // The text of a recording, which parseScript reads back as it: the header,
 // one line for every key in order (their lines are not kept), the end.
 std::string formatRecording(const RecordingHeader& header, const std::vector<ScriptedKey>& keys);
+// The same text, handed to `out` piece by piece (a long recording never
+// stands whole in memory).
+void formatRecording(const RecordingHeader& header, const std::vector<ScriptedKey>& keys,
+                     const std::function<void(std::string_view)>& out);
 
 }  // namespace glacius::formats

@@ -56,7 +56,7 @@ bool encode(std::vector<std::uint8_t>* file, const RgbImage& image, png_bytepp r
 
 }  // namespace
 
-void writePng(const std::filesystem::path& path, const RgbImage& image) {
+std::optional<std::string> writePng(const std::filesystem::path& path, const RgbImage& image) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
         throw PngError("cannot write " + quotedPath(path) + ": the image is empty");
@@ -77,7 +77,7 @@ void writePng(const std::filesystem::path& path, const RgbImage& image) {
     try {
         AsideFile file(path);
         file.write(encoded);
-        file.commit();
+        return file.commit();
     } catch (const FileFailure& e) {
         throw PngError("cannot write " + quotedPath(path) + ": " + e.reason());
     }
@@ -85,7 +85,7 @@ void writePng(const std::filesystem::path& path, const RgbImage& image) {
 
 std::string writePngOrSayWhy(const std::filesystem::path& path, const RgbImage& image) {
     try {
-        writePng(path, image);
+        static_cast<void>(writePng(path, image));
         return {};
     } catch (const PngError& e) {
         return e.what();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 
@@ -20,11 +21,14 @@ public:
 // Writes the file aside (files.h): a link stays a link, a name that is no
 // regular file is refused, and a file that cannot be completed leaves the
 // old one as it was. Throws PngError, naming the file and the system's
-// reason, when it cannot be written.
-void writePng(const std::filesystem::path& path, const RgbImage& image);
+// reason, when it cannot be written. Returns what a save that took place
+// has to say besides (AsideFile::commit: the file may not be safe on disk
+// yet).
+std::optional<std::string> writePng(const std::filesystem::path& path, const RgbImage& image);
 
 // The same, for a caller that reports rather than stops: why the file could
-// not be written, or nothing when it was.
+// not be written, or nothing when it was (what the save had to say besides
+// is the caller's to tell, through writePng).
 std::string writePngOrSayWhy(const std::filesystem::path& path, const RgbImage& image);
 
 }  // namespace glacius::formats

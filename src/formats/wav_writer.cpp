@@ -145,7 +145,7 @@ void WavWriter::finish(Samples end) {
     if (error_.empty()) {
         try {
             file_->writeAt(0, header(static_cast<std::uint32_t>(written_ * kBytesPerSample)));
-            file_->commit();
+            notice_ = file_->commit().value_or("");
         } catch (const FileFailure& e) {
             fail(e.reason());
         }

@@ -56,6 +56,10 @@ public:
     void finish(Samples end);
 
     Samples samplesWritten() const { return written_; }
+    // After finish: what the save had to say besides (the file is in place
+    // but may not be safe on disk yet, AsideFile::commit); empty when all
+    // went well.
+    const std::string& notice() const { return notice_; }
 
     // Signal values (-1..1, beyond it clipped) as 16-bit samples, rounded
     // half away from zero: n of them from `in` to `out`.
@@ -77,6 +81,7 @@ private:
     std::vector<std::int16_t> pending_ = std::vector<std::int16_t>(std::size_t{1} << 16);
     std::size_t pendingCount_ = 0;
     std::string error_;
+    std::string notice_;
 };
 
 }  // namespace glacius::formats

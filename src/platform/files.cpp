@@ -1,12 +1,12 @@
 #include "platform/files.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstring>
 #include <system_error>
 #include <utility>
@@ -158,6 +158,48 @@ std::filesystem::path AsideFile::temporaryName(const std::filesystem::path& file
     return temporary;
 }
 
+namespace {
+
+// Whether `fd` and `path` are one file: the name still leads to what was
+// opened through it, not removed nor replaced since.
+bool namesTheSame(int fd, const std::filesystem::path& path) {
+    struct stat opened {};
+    struct stat named {};
+    return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && opened.st_dev == named.st_dev &&
+           opened.st_ino == named.st_ino;
+}
+
+// Takes the lock that a live writer holds on its temporary file or folder
+// for as long as it lives; false when another holds it (or the system gives
+// no lock here, which keeps the file too).
+bool lockIfFree(int fd) {
+    int locked;
+    do {
+        locked = ::flock(fd, LOCK_EX | LOCK_NB);
+    } while (locked != 0 && errno == EINTR);
+    return locked == 0;
+}
+
+// Removes `path`, a temporary file (or, `folder`, a folder and all in it)
+// that nobody holds: one whose lock this process can take. The lock is held
+// while it goes, and the name checked to lead still to what was locked, so
+// that a writer that has just made a file of that name and not yet locked
+// it finds, once it has, that its name is gone, and makes another.
+void removeIfNobodyHolds(const std::filesystem::path& path, bool folder) {
+    Descriptor fd(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | (folder ? O_DIRECTORY : 0)));
+    if (fd.get() < 0 || !lockIfFree(fd.get()) || !namesTheSame(fd.get(), path)) return;
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0 || (folder ? !S_ISDIR(status.st_mode) : !S_ISREG(status.st_mode))) return;
+    if (folder) {
+        std::error_code ignored;
+        std::filesystem::remove_all(path, ignored);
+    } else {
+        ::unlink(path.c_str());
+    }
+}
+
+}  // namespace
+
 void removeStaleTemporaries(const std::filesystem::path& file) {
     const std::string prefix = file.filename().string() + ".";
     std::error_code ec;
@@ -176,12 +218,62 @@ void removeStaleTemporaries(const std::filesystem::path& file) {
         };
         if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
             continue;
-        const auto pid = static_cast<pid_t>(std::stol(std::string(middle.substr(0, dash))));
-        // Only a process that is certainly gone: one that is alive, or that
-        // this one may not signal, keeps its file.
-        if (pid <= 0 || pid == ::getpid() || ::kill(pid, 0) == 0 || errno != ESRCH) continue;
-        ::unlink(entry.path().c_str());
+        // The PID only keeps the names of processes apart: whether the file's
+        // writer lives is its lock's to say (a process in another PID
+        // namespace has a number that means nothing here).
+        removeIfNobodyHolds(entry.path(), false);
     }
+}
+
+namespace {
+
+// The six characters a TemporaryFolder's name ends with, as mkdtemp(3)
+// makes them.
+bool temporaryFolderName(std::string_view name, std::string_view prefix) {
+    return name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
+           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
+               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+           });
+}
+
+}  // namespace
+
+void removeStaleFolders(const std::filesystem::path& parent, std::string_view prefix) {
+    std::error_code ec;
+    std::filesystem::directory_iterator entries(parent, ec);
+    if (ec) return;
+    for (const std::filesystem::directory_entry& entry : entries) {
+        if (!temporaryFolderName(entry.path().filename().string(), prefix)) continue;
+        // Only this user's own: a shared folder such as /tmp holds others'.
+        struct stat status {};
+        if (::lstat(entry.path().c_str(), &status) != 0 || !S_ISDIR(status.st_mode) || status.st_uid != ::geteuid())
+            continue;
+        removeIfNobodyHolds(entry.path(), true);
+    }
+}
+
+TemporaryFolder::TemporaryFolder(const std::filesystem::path& parent, std::string_view prefix) {
+    removeStaleFolders(parent, prefix);
+    // As for an AsideFile's file: a cleaner that took the new folder before
+    // its lock was taken removes it, and another is made.
+    for (int attempt = 0; fd_ < 0; ++attempt) {
+        std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
+        if (::mkdtemp(pattern.data()) == nullptr) fail(errno, parent, "cannot make a folder in");
+        Descriptor fd(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+        if (fd.get() >= 0 && lockIfFree(fd.get()) && namesTheSame(fd.get(), pattern)) {
+            path_ = pattern;
+            fd_ = fd.release();
+        } else if (attempt == 99) {
+            fail(EEXIST, parent, "cannot make a folder in");
+        }
+    }
+}
+
+TemporaryFolder::~TemporaryFolder() {
+    // Removed while still held.
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+    ::close(fd_);
 }
 
 void checkWritable(const std::filesystem::path& target) {
@@ -215,8 +307,19 @@ AsideFile::AsideFile(const std::filesystem::path& target, DiskCalls& calls) : ca
         temporary_ = temporaryName(file_, attempt);
         // Readable by the owner only until it has the old file's permissions.
         const mode_t mode = existed_ ? S_IRUSR | S_IWUSR : 0666;
-        fd_ = ::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (fd_ < 0 && (errno != EEXIST || attempt == 99)) fail(errno, target, "cannot write");
+        Descriptor fd(::open(temporary_.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode));
+        if (fd.get() < 0 && (errno != EEXIST || attempt == 99)) fail(errno, target, "cannot write");
+        if (fd.get() < 0) continue;
+        // Held for as long as this writer lives (and not a moment longer: the
+        // lock goes with the process), it tells the cleaners that the file is
+        // alive. A cleaner that took it first, between the file's making and
+        // the lock, removes it: the name is then no longer this file's, and
+        // the next name is tried.
+        if (lockIfFree(fd.get()) && namesTheSame(fd.get(), temporary_)) {
+            fd_ = fd.release();
+        } else if (attempt == 99) {
+            fail(EEXIST, target, "cannot write");
+        }
     }
 }
 
@@ -224,8 +327,9 @@ AsideFile::~AsideFile() { discard(); }
 
 void AsideFile::discard() {
     if (fd_ < 0) return;
-    ::close(std::exchange(fd_, -1));
+    // Removed while still locked: no cleaner takes the name for its own.
     ::unlink(temporary_.c_str());
+    ::close(std::exchange(fd_, -1));
 }
 
 void AsideFile::failAndDiscard(int osError, std::string_view what) {
@@ -249,7 +353,7 @@ void AsideFile::writeFully(std::span<const std::uint8_t> bytes, std::optional<st
     }
 }
 
-void AsideFile::commit() {
+std::optional<std::string> AsideFile::commit() {
     if (fd_ < 0) fail(EBADF, target_, "cannot write");
     if (existed_) {
         // The owner may stay only where the system allows it (root saving a
@@ -266,6 +370,12 @@ void AsideFile::commit() {
         discard();
         notRegular(target_);
     }
+    // The lock stays until the rename is done (a copy of the descriptor
+    // holds it), so that no cleaner takes the file for one left behind; the
+    // descriptor itself is closed first, as a close may be the first to
+    // report that a write failed.
+    const Descriptor held(::dup(fd_));
+    if (held.get() < 0) failAndDiscard(errno, "cannot write");
     const int closed = ::close(std::exchange(fd_, -1));
     if (closed != 0 || calls_->rename(temporary_, file_) != 0) {
         const int error = errno;
@@ -273,9 +383,12 @@ void AsideFile::commit() {
         fail(error, target_, closed != 0 ? "cannot write" : "cannot replace");
     }
     // The rename is only lasting once the folder that holds it is on disk.
+    // Should that fail, the new content is in place all the same: saved,
+    // but not yet sure to outlast a power cut.
     Descriptor dir(::open(folderOf(file_).c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     if (dir.get() < 0 || (calls_->sync(dir.get()) != 0 && errno != EINVAL))
-        fail(errno, target_, "cannot sync the folder of");
+        return "saved " + quotedPath(target_) + ", but it may not be safe on disk yet: " + std::strerror(errno);
+    return std::nullopt;
 }
 
 namespace {
@@ -319,7 +432,8 @@ std::unique_ptr<FileReader> DirectoryFiles::open(std::string_view name) {
 void DirectoryFiles::writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
     AsideFile file(pathOf(name), *calls_);
     file.write(bytes);
-    file.commit();
+    const std::optional<std::string> notice = file.commit();
+    if (notice && notice_) notice_(*notice);
 }
 
 }  // namespace glacius::platform

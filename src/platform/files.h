@@ -25,6 +25,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -98,9 +99,13 @@ public:
 // the temporary file takes the old file's permissions (and owner, where the
 // system allows), is synced, renamed over the target, and the folder is
 // synced. Until then the target is untouched; whatever fails, and whenever
-// the writer goes without a commit, the temporary file is removed. A
-// temporary file of this pattern whose process is gone (a save killed
-// half-way) is removed by the next writer of the same target.
+// the writer goes without a commit, the temporary file is removed. The
+// writer holds a lock on its temporary file (flock(2)) from its making to
+// its rename, and the lock goes with the process, however it ends: a
+// temporary file of this pattern that nobody holds (a save killed half-way)
+// is removed by the next writer of the same target. The PID in the name
+// only keeps the names of processes apart; it decides nothing, so a writer
+// in another PID namespace (a container sharing the folder) is safe too.
 //
 // Failures throw FileFailure.
 class AsideFile {
@@ -115,8 +120,12 @@ public:
     // Writes `bytes` over what stands at `offset` (a header filled in at the
     // end); the next write still appends.
     void writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes);
-    // Gives the target its new content, as above.
-    void commit();
+    // Gives the target its new content, as above. When the folder cannot be
+    // synced after the rename, the new content is in place all the same (the
+    // save took place, and nothing undoes it) but may not outlast a power
+    // cut: returned is a message that says so, naming the file; nothing when
+    // all is on disk.
+    [[nodiscard]] std::optional<std::string> commit();
     // Removes the temporary file; the target stays as it was.
     void discard();
 
@@ -145,9 +154,32 @@ private:
 // not there. Throws FileFailure.
 void checkWritable(const std::filesystem::path& target);
 
-// Removes the temporary files of `file` (AsideFile::temporaryName) left by
-// processes that are gone.
+// Removes the temporary files of `file` (AsideFile::temporaryName) that no
+// writer holds any more: left by a process that is gone (killed half-way,
+// or a computer that went off), in this PID namespace or any other.
 void removeStaleTemporaries(const std::filesystem::path& file);
+
+// A folder of one run's own, made afresh in `parent` under the name
+// `prefix` and six characters (as mkdtemp(3) makes them), and held, as an
+// AsideFile's temporary file is, by a lock for as long as it lives. Gone,
+// it is removed with everything in it. Throws FileFailure.
+class TemporaryFolder {
+public:
+    TemporaryFolder(const std::filesystem::path& parent, std::string_view prefix);
+    ~TemporaryFolder();
+    TemporaryFolder(const TemporaryFolder&) = delete;
+    TemporaryFolder& operator=(const TemporaryFolder&) = delete;
+
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+    int fd_ = -1;
+};
+
+// Removes the folders of `prefix` in `parent` (TemporaryFolder) that are
+// this user's and that nobody holds any more.
+void removeStaleFolders(const std::filesystem::path& parent, std::string_view prefix);
 
 class Files {
 public:
@@ -167,18 +199,24 @@ public:
     static constexpr std::size_t kLongestText = 1 << 20;
 };
 
+// What a save that took place has to say besides (AsideFile::commit): a
+// message that names the file.
+using SaveNotice = std::function<void(const std::string& message)>;
+
 // Files of one directory on disk (by default the current one).
 class DirectoryFiles final : public Files {
 public:
-    explicit DirectoryFiles(std::filesystem::path directory = ".", DiskCalls& calls = DiskCalls::system())
-        : directory_(std::move(directory)), calls_(&calls) {}
+    explicit DirectoryFiles(std::filesystem::path directory = ".", DiskCalls& calls = DiskCalls::system(),
+                            SaveNotice notice = {})
+        : directory_(std::move(directory)), calls_(&calls), notice_(std::move(notice)) {}
 
     std::unique_ptr<FileReader> open(std::string_view name) override;
     // The safe save, through AsideFile: a full or refusing disk, or a save
     // cut short, never leaves a half-written or emptied file behind. A file
     // that refuses writing is not replaced; a replaced file keeps its
     // permissions; a symbolic link stays a link and the file it leads to
-    // gets the new content.
+    // gets the new content. A save that took place but may not be safe on
+    // disk yet is no failure: it is told to the notice.
     void writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) override;
 
     const std::filesystem::path& directory() const { return directory_; }
@@ -192,6 +230,7 @@ private:
 
     std::filesystem::path directory_;
     DiskCalls* calls_;
+    SaveNotice notice_;
 };
 
 }  // namespace glacius::platform

@@ -16,8 +16,9 @@ bool missing(const Failure& failure) {
 
 }  // namespace
 
-LayeredFiles::LayeredFiles(std::filesystem::path gameFolder, std::vector<std::filesystem::path> installed)
-    : game_(std::move(gameFolder)) {
+LayeredFiles::LayeredFiles(std::filesystem::path gameFolder, std::vector<std::filesystem::path> installed,
+                           SaveNotice notice)
+    : game_(std::move(gameFolder), DiskCalls::system(), std::move(notice)) {
     for (std::filesystem::path& folder : installed) installed_.emplace_back(std::move(folder));
 }
 

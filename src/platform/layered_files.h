@@ -14,7 +14,10 @@ namespace glacius::platform {
 
 class LayeredFiles final : public Files {
 public:
-    LayeredFiles(std::filesystem::path gameFolder, std::vector<std::filesystem::path> installed);
+    // `notice` hears what a save in the game folder has to say besides
+    // (DirectoryFiles::writeWhole).
+    LayeredFiles(std::filesystem::path gameFolder, std::vector<std::filesystem::path> installed,
+                 SaveNotice notice = {});
 
     // A file missing everywhere fails as missing from the game folder, and
     // the report names every folder looked in. Any other failure in a folder

@@ -5,10 +5,17 @@
 // --until.
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
 #include <csignal>
 #include <filesystem>
 #include <set>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "binary_run.h"
@@ -100,6 +107,68 @@ TEST(RunEnding, EverySignalEndsTheRunOneWay) {
         EXPECT_EQ(left, expected) << "a temporary file was left behind";
         EXPECT_TRUE(namesIn(temporary.path()).empty()) << "the replay's folder was left behind";
     }
+}
+
+// A replay killed with SIGKILL cannot remove its folder; the next run does,
+// and leaves alone the folder of a replay that is still going on (which
+// holds it), whatever the numbers of their processes.
+TEST(RunEnding, AReplayKilledOutrightLeavesAFolderTheNextRunRemoves) {
+    testing::TemporaryDirectory directory;
+    testing::TemporaryDirectory temporary;  // the runs' TMPDIR
+    testing::copyPictures(directory.path());
+    // Played at the headless host's pace, it lasts for minutes still.
+    writeFile(directory.path() / "long.rec",
+              "recording 1\nprogram glacius test\nclock 12:00:00\nhighscore none\nend 360000 stopped\n");
+    writeFile(directory.path() / "short.rec",
+              "recording 1\nprogram glacius test\nclock 12:00:00\nhighscore none\nend 2 stopped\n");
+    const std::vector<std::pair<std::string, std::string>> environment = {{"TMPDIR", temporary.path().string()}};
+
+    // Two long replays, under way: each with its folder.
+    const auto start = [&] {
+        const pid_t child = ::fork();
+        if (child == 0) {
+            if (::chdir(directory.path().c_str()) != 0) ::_exit(126);
+            ::setenv("TMPDIR", temporary.path().c_str(), 1);
+            ::setenv("XDG_DATA_HOME", (directory.path() / ".data").c_str(), 1);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(GLACIUS_BINARY, GLACIUS_BINARY, "--replay", "long.rec", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        return child;
+    };
+    const auto folders = [&] { return namesIn(temporary.path()); };
+    const auto waitForFolders = [&](std::size_t count) {
+        for (int i = 0; i < 2000 && folders().size() < count; ++i)
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        return folders();
+    };
+    const pid_t killed = start();
+    ASSERT_GT(killed, 0);
+    const std::set<std::string> first = waitForFolders(1);
+    ASSERT_EQ(first.size(), 1U);
+    const pid_t alive = start();
+    ASSERT_GT(alive, 0);
+    const std::set<std::string> both = waitForFolders(2);
+    ASSERT_EQ(both.size(), 2U);
+    ::kill(killed, SIGKILL);
+    ::waitpid(killed, nullptr, 0);
+    EXPECT_EQ(folders(), both) << "a killed replay removed its folder";
+
+    // The next run, a replay of its own: only the live replay's folder is left.
+    const testing::BinaryRun next = runGlacius(directory.path(), {"--replay", "short.rec"}, environment);
+    EXPECT_EQ(next.status, 0) << next.err;
+    std::set<std::string> left = both;
+    left.erase(*first.begin());
+    EXPECT_EQ(folders(), left);
+
+    // Gone, the other replay removes its own.
+    ::kill(alive, SIGTERM);
+    int status = 0;
+    ::waitpid(alive, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 128 + SIGTERM) << status;
+    EXPECT_TRUE(folders().empty());
 }
 
 }  // namespace

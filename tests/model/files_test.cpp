@@ -1,13 +1,19 @@
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <optional>
 #include <span>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -173,6 +179,50 @@ TEST(Files, AReplacedFileKeepsItsPermissions) {
     }
 }
 
+// A process of the test's that holds what a live writer holds: `file` open
+// and locked, until it goes. `file` is made first when `make`; with
+// `asAWriter`, it is instead an AsideFile of `file` that the process holds,
+// half-written, until it is killed (SIGKILL) when `killed` is asked for.
+class Holder {
+public:
+    explicit Holder(const fs::path& file, bool asAWriter = false) {
+        int ready[2];
+        if (::pipe(ready) != 0) throw std::runtime_error("no pipe");
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::close(ready[0]);
+            if (asAWriter) {
+                AsideFile aside(file);
+                const std::uint8_t half[] = {'1', '2'};
+                aside.write(half);
+                ::write(ready[1], "x", 1);
+                for (;;) ::pause();
+            }
+            const int fd = ::open(file.c_str(), O_RDWR | O_CREAT, 0644);
+            if (fd < 0 || ::flock(fd, LOCK_EX) != 0) ::_exit(1);
+            ::write(ready[1], "x", 1);
+            for (;;) ::pause();
+        }
+        ::close(ready[1]);
+        char byte = 0;
+        const bool up = ::read(ready[0], &byte, 1) == 1;
+        ::close(ready[0]);
+        if (!up) throw std::runtime_error("the holder did not start");
+    }
+    ~Holder() { killed(); }
+    Holder(const Holder&) = delete;
+    Holder& operator=(const Holder&) = delete;
+    void killed() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGKILL);
+        ::waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+};
+
 // Whatever lies at the names of the temporary files (what a save that was
 // killed left, or a link planted there) is neither followed nor in the way.
 TEST(Files, TheTemporaryFileIsAlwaysANewOne) {
@@ -182,7 +232,9 @@ TEST(Files, TheTemporaryFileIsAlwaysANewOne) {
     files.writeText("glacius.hgh", kOld);
     { std::ofstream(dir.path() / "victim", std::ios::binary) << "keep"; }
     fs::create_symlink("victim", DirectoryFiles::temporaryName(file, 0));
+    // Taken by another writer, alive: its lock keeps it.
     { std::ofstream(DirectoryFiles::temporaryName(file, 1), std::ios::binary) << "left by a killed save"; }
+    const Holder holder(DirectoryFiles::temporaryName(file, 1));
     fs::create_symlink("nowhere", DirectoryFiles::temporaryName(file, 2));
 
     files.writeText("glacius.hgh", kNew);
@@ -195,33 +247,53 @@ TEST(Files, TheTemporaryFileIsAlwaysANewOne) {
 }
 
 // A save killed half-way leaves its temporary file; the next save of the
-// same file removes it once its process is gone, and nothing else.
-TEST(Files, ASaveRemovesWhatSavesWhoseProcessIsGoneLeft) {
+// same file removes it, and every other temporary file of the pattern that
+// no live writer holds: whatever its PID says (a PID of another PID
+// namespace means nothing here), only the writer's lock keeps a file.
+TEST(Files, ASaveRemovesTheTemporaryFilesThatNoWriterHolds) {
     testing::TemporaryDirectory dir;
     const pid_t gone = ::fork();
     if (gone == 0) ::_exit(0);
     ASSERT_GT(gone, 0);
     ASSERT_EQ(::waitpid(gone, nullptr, 0), gone);
     const std::string dead = std::to_string(gone);
-    const std::string alive = std::to_string(::getppid());
+    const std::string parent = std::to_string(::getppid());
+    enum class Kind { Left, Held };
     const struct {
         std::string name;
+        Kind kind;
         bool removed;
     } cases[] = {
-        {"glacius.hgh." + dead + "-0.new", true},
-        {"glacius.hgh." + dead + "-17.new", true},
-        {"glacius.hgh." + alive + "-0.new", false},  // a save that is still going on
-        {"glacius.hgh." + dead + "-x.new", false},   // not a name of the pattern
-        {"glacius.hgh." + dead + "-0.new.bak", false},
-        {"other.hgh." + dead + "-0.new", false},  // another file's
-        {"glacius.hgh", false},
+        {"glacius.hgh." + dead + "-0.new", Kind::Left, true},
+        {"glacius.hgh." + dead + "-17.new", Kind::Left, true},
+        // Alive here, but no writer holds them: left in another namespace.
+        {"glacius.hgh.1-0.new", Kind::Left, true},
+        {"glacius.hgh." + parent + "-0.new", Kind::Left, true},
+        // A live writer whose PID, from another namespace, is gone here.
+        {"glacius.hgh." + dead + "-3.new", Kind::Held, false},
+        {"glacius.hgh." + dead + "-x.new", Kind::Left, false},  // not a name of the pattern
+        {"glacius.hgh." + dead + "-0.new.bak", Kind::Left, false},
+        {"other.hgh." + dead + "-0.new", Kind::Left, false},  // another file's
+        {"glacius.hgh", Kind::Left, false},
     };
+    // A save of the best score that a SIGKILL cut short.
+    Holder killed(dir.path() / "glacius.hgh", true);
+    killed.killed();
+    std::vector<std::unique_ptr<Holder>> holders;
     for (const auto& c : cases) {
         std::ofstream(dir.path() / c.name, std::ios::binary) << kOld;
+        if (c.kind == Kind::Held) holders.push_back(std::make_unique<Holder>(dir.path() / c.name));
     }
+    ASSERT_EQ(entriesIn(dir.path()), std::size(cases) + 1);
+
     DirectoryFiles(dir.path()).writeText("glacius.hgh", kNew);
     for (const auto& c : cases) EXPECT_EQ(fs::exists(dir.path() / c.name), !c.removed) << c.name;
+    EXPECT_EQ(entriesIn(dir.path()), 5U) << "the killed save's temporary file is left";
     EXPECT_EQ(contentOf(dir.path() / "glacius.hgh"), kNew);
+    // Once its writer is gone, a held file goes too.
+    holders.clear();
+    DirectoryFiles(dir.path()).writeText("glacius.hgh", kOld);
+    EXPECT_EQ(entriesIn(dir.path()), 4U);
 }
 
 // The system's calls, each noted (with the name of the file it was made on)
@@ -236,7 +308,7 @@ public:
     }
     int sync(int fd) override {
         calls.push_back("sync " + nameOf(fd));
-        if (failSyncs) {
+        if (failSyncs || (failFolderSync && nameOf(fd) == "the folder")) {
             errno = EIO;
             return -1;
         }
@@ -249,6 +321,7 @@ public:
 
     std::vector<std::string> calls;
     bool failSyncs = false;
+    bool failFolderSync = false;
 
 private:
     std::string nameOf(int fd) const {
@@ -293,7 +366,7 @@ TEST(Files, ASaveSyncsTheFileBeforeTheRenameAndTheFolderAfterIt) {
     aside.writeAt(4, std::span(bytes, 2));
     EXPECT_EQ(disk.calls,
               (std::vector<std::string>{"write " + temporary, "write " + temporary, "write " + temporary + " at 4"}));
-    aside.commit();
+    EXPECT_EQ(aside.commit(), std::nullopt);
     EXPECT_EQ(disk.calls, then({"write " + temporary, "write " + temporary, "write " + temporary + " at 4"}));
     EXPECT_EQ(fs::file_size(file), 16U);
     EXPECT_EQ(entriesIn(dir.path()), 1U);
@@ -311,6 +384,34 @@ TEST(Files, ASaveWhoseSyncFailsLeavesTheOldFile) {
     EXPECT_NE(outcome.message.find("glacius.hgh"), std::string::npos) << outcome.message;
     EXPECT_EQ(contentOf(dir.path() / "glacius.hgh"), kOld);
     EXPECT_EQ(entriesIn(dir.path()), 1U);
+}
+
+// The folder that cannot be synced after the rename: the new content is in
+// place, so the save took place (no failure, nothing to undo), and what is
+// said is what is true: saved, but not yet sure to be safe on disk.
+TEST(Files, ASaveWhoseFolderCannotBeSyncedIsSavedAndSaysSo) {
+    testing::TemporaryDirectory dir;
+    WatchedDisk disk(dir.path());
+    disk.failFolderSync = true;
+    std::vector<std::string> notices;
+    DirectoryFiles files(dir.path(), disk, [&notices](const std::string& notice) { notices.push_back(notice); });
+    files.writeText("glacius.hgh", kOld);
+    const Outcome outcome = outcomeOf([&] { files.writeText("glacius.hgh", kNew); });
+    EXPECT_EQ(outcome.number, 0) << outcome.message;
+    EXPECT_EQ(contentOf(dir.path() / "glacius.hgh"), kNew);
+    EXPECT_EQ(entriesIn(dir.path()), 1U);
+    const std::string said = "saved \"" + (dir.path() / "glacius.hgh").string() +
+                             "\", but it may not be safe on disk yet: " + std::strerror(EIO);
+    EXPECT_EQ(notices, (std::vector<std::string>{said, said}));
+
+    // A streamed file (a WAV capture, a recording) says it to its writer.
+    AsideFile aside(dir.path() / "a.wav", disk);
+    const std::uint8_t bytes[] = {1, 2, 3};
+    aside.write(bytes);
+    const std::optional<std::string> notice = aside.commit();
+    ASSERT_TRUE(notice.has_value());
+    EXPECT_NE(notice->find("a.wav\", but it may not be safe on disk yet"), std::string::npos) << *notice;
+    EXPECT_EQ(fs::file_size(dir.path() / "a.wav"), 3U);
 }
 
 TEST(Files, ALinkedFileStaysALinkAndItsTargetGetsTheRecord) {

@@ -4,6 +4,7 @@
 
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -43,13 +44,22 @@ struct TimedSignal {
     std::filesystem::path once{};
 };
 
+// A limit the program starts under, as `ulimit` sets it: RLIMIT_FSIZE
+// (`ulimit -f`), RLIMIT_AS (`ulimit -v`), in bytes.
+struct ResourceLimit {
+    int resource;
+    std::uint64_t bytes;
+};
+
 // Runs GLACIUS_BINARY with `arguments` in `directory`, with `environment`
 // added to the test's own, sending it `signals` on the way. A run that has
 // not ended after two minutes is killed (status 128 + 9). `closedStdout`:
 // its standard output is a pipe that nobody reads, as in `glacius | true`.
+// `limits`: it starts under them, with every signal as a shell leaves it.
 inline BinaryRun runGlacius(const std::filesystem::path& directory, const std::vector<std::string>& arguments,
                             const std::vector<std::pair<std::string, std::string>>& environment = {},
-                            std::vector<TimedSignal> signals = {}, bool closedStdout = false) {
+                            std::vector<TimedSignal> signals = {}, bool closedStdout = false,
+                            const std::vector<ResourceLimit>& limits = {}) {
     const std::filesystem::path out = directory / ".stdout";
     const std::filesystem::path err = directory / ".stderr";
     std::vector<std::string> words{GLACIUS_BINARY};
@@ -74,6 +84,11 @@ inline BinaryRun runGlacius(const std::filesystem::path& directory, const std::v
         ::setenv("XDG_CONFIG_HOME", (directory / ".config").c_str(), 1);
         ::setenv("XDG_PICTURES_DIR", (directory / ".pictures").c_str(), 1);
         for (const auto& [name, value] : environment) ::setenv(name.c_str(), value.c_str(), 1);
+        ::signal(SIGXFSZ, SIG_DFL);
+        for (const ResourceLimit& limit : limits) {
+            const rlimit value{static_cast<rlim_t>(limit.bytes), static_cast<rlim_t>(limit.bytes)};
+            if (::setrlimit(limit.resource, &value) != 0) ::_exit(126);
+        }
         ::execv(argv[0], argv.data());
         ::_exit(127);
     }
