@@ -158,6 +158,9 @@ void writeSettings(const std::filesystem::path& file, const Settings& settings) 
     try {
         platform::DirectoryFiles(file.parent_path(), platform::DiskCalls::system(), sayOnStderr)
             .writeText(file.filename().string(), formatSettings(settings));
+    } catch (const platform::FileFailure& failure) {
+        // The game's error number means nothing to a player here.
+        throw SettingsError("cannot write " + platform::quotedPath(file) + ": " + failure.reason());
     } catch (const platform::Failure& failure) {
         throw SettingsError(failure.what());
     }

@@ -117,6 +117,15 @@ TEST(Settings, AreWrittenWholeBesideTheFileAndRenamedOverIt) {
     EXPECT_THROW(readSettings(dir / "a-directory"), SettingsError);
     std::ofstream(dir / "plain") << "x";
     EXPECT_THROW(writeSettings(dir / "plain" / "glacius.conf", s), SettingsError);
+    // A file that cannot be written is named with the system's reason, not
+    // by the game's error number, which means nothing to a player here.
+    std::filesystem::create_directories(dir / "taken" / "glacius.conf");
+    try {
+        writeSettings(dir / "taken" / "glacius.conf", s);
+        ADD_FAILURE() << "a folder at the settings' name was written over";
+    } catch (const SettingsError& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot write \"" + (dir / "taken" / "glacius.conf").string() + "\": not a regular file");
+    }
     std::filesystem::remove_all(dir);
 }
 
