@@ -317,6 +317,21 @@
     return text;
   }
 
+  // Text into `element`, an option's name (?until) never broken after its "?".
+  function showText(element, text) {
+    element.textContent = "";
+    for (const part of text.split(/(\?[a-z-]+)/)) {
+      if (!/^\?[a-z-]+$/.test(part)) {
+        element.append(part);
+        continue;
+      }
+      const name = document.createElement("span");
+      name.className = "option";
+      name.textContent = part;
+      element.append(name);
+    }
+  }
+
   // A run that could not begin (a bad option, a file that is no recording):
   // what was wrong, taken from the message box, and the way to a normal game.
   // Of the lines about one thing ("Cannot read the recording x.rec: ..."),
@@ -332,11 +347,11 @@
     }
     message.textContent = "";
     message.classList.add("hidden");
-    document.getElementById("failed-why").textContent =
-      lines.length ? lines.join("\n") : `The program ended with status ${page.exitStatus}.`;
+    showText(document.getElementById("failed-why"),
+      lines.length ? lines.join("\n") : `The program ended with status ${page.exitStatus}.`);
     const given = runOptionsGiven().map((name) => (name === "replay-file" ? "the opened recording" : `?${name}`));
-    document.getElementById("failed-without").textContent = given.length ?
-      `It opens this page without ${given.join(", ").replace(/, ([^,]*)$/, " and $1")}.` : "";
+    showText(document.getElementById("failed-without"), given.length ?
+      `It opens this page without ${given.join(", ").replace(/, ([^,]*)$/, " and $1")}.` : "");
     failedOverlay.classList.remove("hidden");
     failedOverlay.querySelector("button").focus();
   }
