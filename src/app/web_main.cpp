@@ -204,7 +204,9 @@ EMSCRIPTEN_KEEPALIVE const double* glacius_notes(int* count) {
     return session == nullptr ? nullptr : session->notes.times.data();
 }
 
-// The run's state, as JSON.
+// The run's state, as JSON. `began` is false when no run could be opened
+// (a bad option, a recording that is none): it ended without waiting for
+// the start.
 EMSCRIPTEN_KEEPALIVE const char* glacius_status() {
     if (session == nullptr) return "{}";
     std::ostringstream out;
@@ -215,6 +217,7 @@ EMSCRIPTEN_KEEPALIVE const char* glacius_status() {
         << ",\"keysPressed\":" << (host != nullptr ? host->keysPressed() : 0)
         << ",\"framesShown\":" << (host != nullptr ? host->framesShown() : 0)
         << ",\"linesSent\":" << session->page.linesSent() << ",\"firstFrameMs\":" << session->page.firstFrameMs()
+        << ",\"began\":" << (session->run ? "true" : "false")
         << ",\"replaying\":" << (session->run && session->run->replaying() ? "true" : "false")
         << ",\"summary\":" << jsonString(session->run ? session->run->summary() : std::string())
         << ",\"audio\":{\"frames\":" << session->audio.framesDelivered()

@@ -26,6 +26,20 @@ export async function openBrowser() {
   return puppeteer.launch({ executablePath, headless: "shell", args });
 }
 
+// A browser context of its own. Chromium may answer the request with the
+// error of another that a target just closed had sent (its answer lacks
+// the session's id, so it is taken for this one's): asked again then.
+export async function newContext(browser, options) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await browser.createBrowserContext(options);
+    } catch (error) {
+      if (attempt >= 3 || !/Session with given id not found/.test(error.message)) throw error;
+      await new Promise((done) => setTimeout(done, 100));
+    }
+  }
+}
+
 // Serves the built page on a free port; returns { server, url }.
 export async function servePage() {
   if (!existsSync(join(pageDirectory, "game.wasm"))) throw new Error("the page is not built: ./scripts/web.sh --build");

@@ -15,14 +15,15 @@
 //     last line, never touching the stored best score; a session played in
 //     the page with real keys and saved with "Save recording" replays
 //     natively to the screen the page showed, and to the same last line.
+//     A replay's end offers the same replay again and a new game.
 //  5. The page as an app (page_app_test.mjs): every screen size, the
 //     browser's keys, a damaged record, the page's volume, offline play,
 //     the stored record's bytes, a key script in the address's fragment.
 import { mkdirSync, mkdtempSync, readdirSync, readFileSync, copyFileSync, writeFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { compareScreens, openBrowser, pageScreen, pageStatus, pageUrl, pressUntil, readPng, root, runNative, servePage,
-  waitFor } from "./browser.mjs";
+import { compareScreens, newContext, openBrowser, pageScreen, pageStatus, pageUrl, pressUntil, readPng, root, runNative,
+  servePage, waitFor } from "./browser.mjs";
 import { pageAppChecks } from "./page_app_test.mjs";
 
 const clock = "12:34:56";
@@ -77,7 +78,7 @@ async function fastRun(context, base, options) {
 
 async function sameScreens(browser, base, native) {
   for (const shot of shots) {
-    const context = await browser.createBrowserContext();  // with an empty storage, as the native run
+    const context = await newContext(browser);  // with an empty storage, as the native run
     const { page, status } = await fastRun(context, base, { keys, until: shot.at });
     const screen = await pageScreen(page);
     const difference = compareScreens(screen, readPng(join(native, `shot-${shot.at}.png`)));
@@ -111,7 +112,7 @@ async function enterOnTheTitle(page, press, title, machine, what) {
 }
 
 async function realKeys(browser, base, native) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
   await page.bringToFront();
@@ -209,7 +210,7 @@ async function realKeys(browser, base, native) {
 // on from where they stood, without a jump in the sound. (Headless Chromium
 // hides no page, so the page is told as a browser tells it.)
 async function hiddenPage(browser, base) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   await page.bringToFront();
   await page.goto(pageUrl(base, { clock, keys: "4 Space" }));
@@ -253,7 +254,7 @@ async function hiddenPage(browser, base) {
 
 // On a phone sideways and upright: a tap starts the run, the touch buttons are keys.
 async function touchButtons(browser, base, native, width, height) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   await page.bringToFront();
   await page.setViewport({ width, height, isMobile: true, hasTouch: true, isLandscape: width > height });
@@ -278,7 +279,7 @@ async function touchButtons(browser, base, native, width, height) {
 
 // A bad option is said on the page, and the run ends with status 2.
 async function badOptions(browser, base) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   await page.goto(pageUrl(base, { headless: true, keys: "5 Bogus", until: 10 }));
   const status = await waitFor(page, (s) => s.ended, "the end");
@@ -291,7 +292,7 @@ async function badOptions(browser, base) {
 // there by ?until while a key may still come, the run's status still says
 // so, as the native program's does.
 async function internalErrorStatus(browser, base) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   await page.goto(pageUrl(base, { headless: true, clock, until: 0.5 }));
   await waitFor(page, (s) => s.ended, "the first run");
@@ -304,7 +305,7 @@ async function internalErrorStatus(browser, base) {
 }
 
 async function bestScoreKept(browser, base, native) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const { page } = await fastRun(context, base, { keys, until: 38 });
   const stored = await page.evaluate(() => window.localStorage.getItem("glacius/glacius.hgh"));
   const record = readFileSync(join(native, "record", "glacius.hgh"), "latin1");
@@ -335,6 +336,56 @@ async function replayPage(context, base, text, options) {
   return page;
 }
 
+// The end of a replay in real time: "Replay it again" plays the same
+// recording again; "New game" leaves it for a game of the player's own.
+async function replayEndChoices(browser, base, native) {
+  rmSync(join(native, "glacius.hgh"), { force: true });
+  runNative(["--headless", "--clock", clock, "--until", "2", "--record", "brief.rec"], native);
+  const summary = nativeReplay(native, "brief.rec", []);
+  const context = await newContext(browser);
+  const page = await replayPage(context, base, readFileSync(join(native, "brief.rec"), "latin1"), {});
+  const overlays = () => page.evaluate(() => [...document.querySelectorAll(".overlay")]
+    .filter((e) => !e.classList.contains("hidden")).map((e) => e.id));
+  const endOfReplay = async () => {
+    await waitFor(page, (s) => s.framesShown > 0, "the first frame");
+    await page.keyboard.press("Enter");  // the start
+    const status = await waitFor(page, (s) => s.ended, "the end of the replay", 20000);
+    return { status, shown: await overlays(), ...await page.evaluate(() => ({
+      choices: [...document.querySelectorAll("#ended button")].filter((b) => b.offsetParent !== null)
+        .map((b) => b.textContent),
+      focus: document.activeElement.textContent, text: document.getElementById("ended").innerText,
+      loaded: performance.timeOrigin })) };
+  };
+  const first = await endOfReplay();
+  // A key of the game's on it starts nothing: the player chooses.
+  await page.keyboard.press("x");
+  await new Promise((done) => setTimeout(done, 500));
+  const loaded = await page.evaluate(() => performance.timeOrigin);
+  check(first.status.replaying && first.shown.join() === "ended" && first.text.includes(summary) &&
+    first.choices.join() === "Replay it again,New game" && first.focus === "Replay it again" && loaded === first.loaded,
+  "a replay ends on the choice of the same replay again or a new game", JSON.stringify({ ...first, status: undefined }));
+  if (first.choices.length !== 2) {
+    await context.close();
+    return;
+  }
+
+  await Promise.all([page.waitForNavigation(), page.click("#replay-again")]);
+  const again = await endOfReplay();
+  check(again.status.replaying && again.status.summary === summary && new URL(page.url()).searchParams.has("replay"),
+    "\"Replay it again\" plays the same recording again", JSON.stringify({ ...again.status, audio: undefined }));
+
+  await Promise.all([page.waitForNavigation(), page.click("#ended .new-game")]);
+  await waitFor(page, (s) => s.framesShown > 0, "the first frame of the new game");
+  const waiting = await overlays();
+  await page.keyboard.press("Enter");  // the start
+  const playing = await waitFor(page, (s) => s.started && s.time > 2.5, "the new game to play", 15000)
+    .catch(() => pageStatus(page));
+  check(!new URL(page.url()).searchParams.has("replay") && waiting.join() === "start" && !playing.replaying &&
+    !playing.ended && playing.time > 2.5, "\"New game\" leaves the replay for a game that plays on",
+  JSON.stringify({ address: page.url(), waiting, time: playing.time, replaying: playing.replaying }));
+  await context.close();
+}
+
 // The line a native replay ends with, and its screenshots at `times`.
 function nativeReplay(directory, file, times) {
   const args = ["--replay", file];
@@ -352,7 +403,7 @@ async function nativeRecordingInThePage(browser, base, native) {
   const times = [7, 20, 39];
   const summary = nativeReplay(native, "fixed.rec", times);
   const stored = readFileSync(join(native, "record", "glacius.hgh"), "latin1").replace('"ABC"', '"ZYX"');
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const seed = await context.newPage();
   await seed.goto(base);
   await seed.evaluate((record) => window.localStorage.setItem("glacius/glacius.hgh", record), stored);
@@ -393,7 +444,7 @@ async function nativeRecordingInThePage(browser, base, native) {
 
 async function pageRecordingNatively(browser, base, native) {
   const downloads = mkdtempSync(join(tmpdir(), "glacius-downloads-"));
-  const context = await browser.createBrowserContext({ downloadBehavior: { policy: "allow", downloadPath: downloads } });
+  const context = await newContext(browser, { downloadBehavior: { policy: "allow", downloadPath: downloads } });
   try {
     const page = await context.newPage();
     page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
@@ -477,6 +528,7 @@ try {
     await badOptions(browser, url);
     await internalErrorStatus(browser, url);
     await nativeRecordingInThePage(browser, url, native);
+    await replayEndChoices(browser, url, native);
     await pageRecordingNatively(browser, url, native);
   } finally {
     await browser.close();

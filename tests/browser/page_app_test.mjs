@@ -2,7 +2,8 @@
 // leaves the browser its keys, gets out of a damaged best score, keeps its
 // own volume apart from the game's sound switch, installs and plays offline,
 // reads the stored record's bytes as the native program reads the file, and
-// takes a key script longer than any server would in the address's fragment.
+// takes a key script longer than any server would in the address's fragment;
+// a run that cannot begin says why and leads to a normal game.
 // Part of the browser test (browser_test.mjs); also runs alone:
 //   node tests/browser/page_app_test.mjs
 import { execFileSync } from "node:child_process";
@@ -11,8 +12,8 @@ import { appendFileSync, copyFileSync, cpSync, mkdirSync, mkdtempSync, readFileS
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { serve } from "../../scripts/serve.mjs";
-import { compareScreens, openBrowser, pageDirectory, pageScreen, pageUrl, readPng, root, runNative, servePage, waitFor }
-  from "./browser.mjs";
+import { compareScreens, newContext, openBrowser, pageDirectory, pageScreen, pageUrl, readPng, root, runNative, servePage,
+  waitFor } from "./browser.mjs";
 
 const clock = "12:34:56";
 const pictures = ["pingmove", "pingwale", "pingsurp", "pingfrom", "pingtitl", "pingplay"];
@@ -52,7 +53,7 @@ function nativeTitle(folder, bytes) {
 
 // A page of its own (an empty storage), with what it says logged.
 async function newPage(browser) {
-  const context = await browser.createBrowserContext();
+  const context = await newContext(browser);
   const page = await context.newPage();
   page.on("pageerror", (error) => console.log(`page error: ${error.message}`));
   return { context, page };
@@ -428,6 +429,92 @@ async function longFragment(browser, base, check, native) {
   await context.close();
 }
 
+// The overlays that the page shows, by their ids.
+const overlaysShown = () => [...document.querySelectorAll(".overlay")]
+  .filter((e) => !e.classList.contains("hidden")).map((e) => e.id);
+
+// A run that ends before the game began (a bad option, a recording that is
+// not there or is none): one overlay says what was wrong in the page's
+// terms, and its button leads to a normal game, which plays; the options
+// of other kinds stay in the address.
+async function endsBeforeStart(browser, base, check) {
+  const runOptions = ["clock", "keys", "until", "replay", "replay-file"];
+  const keysLine = ["?keys, line 1", '"Bogus" is not a key'];
+  const cases = [
+    { what: "a bad ?clock", query: { clock: "25:00:00", from: "a-link" }, says: ["?clock wants", '"25:00:00"'] },
+    { what: "a bad ?keys", query: { clock, keys: "5 Bogus" }, says: keysLine, byKey: true },
+    { what: "a bad #keys", query: { from: "a-link" }, fragment: `keys=${encodeURIComponent("5 Bogus")}`, says: keysLine },
+    { what: "a bad ?until", query: { until: "soon" }, says: ["?until wants", '"soon"'] },
+    { what: "a ?replay that is not there", query: { replay: "games/none.rec" }, says: ["none.rec", "HTTP 404"] },
+    { what: "a ?replay that is no recording", query: { replay: "index.html" }, says: ["index.html, line 1"] },
+    // The player clicks while the recording is still on its way.
+    { what: "a click before a slow ?replay fails", query: { replay: "slow.rec" }, slow: "hello\n",
+      says: ["slow.rec, line 1"] },
+    { what: "an opened file that is no recording", open: "notes.txt", says: ["notes.txt, line 1"] },
+  ];
+  const shots = join(root, "build-web", "overlays");
+  mkdirSync(shots, { recursive: true });
+  const files = mkdtempSync(join(tmpdir(), "glacius-open-"));
+  writeFileSync(join(files, "notes.txt"), "hello\n");
+  for (const [index, c] of cases.entries()) {
+    const { context, page } = await newPage(browser);
+    await page.bringToFront();
+    await page.setViewport({ width: 1000, height: 700 });
+    if (c.slow) {
+      await page.setRequestInterception(true);
+      page.on("request", (request) => {
+        if (new URL(request.url()).pathname !== "/slow.rec") request.continue();
+        else setTimeout(() => request.respond({ status: 200, contentType: "text/plain", body: c.slow }), 1500);
+      });
+    }
+    let address = pageUrl(base, c.query || {}) + (c.fragment ? `#${c.fragment}` : "");
+    await page.goto(address);
+    if (c.slow) await page.click("#start");
+    if (c.open) {
+      await waitFor(page, (s) => s.framesShown > 0, "the first frame");
+      const picker = await page.$("#recording-file");
+      await Promise.all([page.waitForNavigation(), picker.uploadFile(join(files, c.open))]);
+      address = page.url();
+    }
+    const ended = await waitFor(page, (s) => s.ended, "the end", 20000).catch(() => null);
+    const shown = await page.evaluate(() => ({
+      why: document.getElementById("failed-why")?.textContent,
+      message: document.getElementById("message").classList.contains("hidden") ? "" :
+        document.getElementById("message").textContent,
+      focus: document.activeElement.tagName === "BUTTON" ? document.activeElement.textContent :
+        document.activeElement.tagName }));
+    shown.overlays = await page.evaluate(overlaysShown);
+    const name = `${index + 1}-${c.what.replace(/[^a-z]+/gi, "-").replace(/^-|-$/g, "")}`;
+    await page.screenshot({ path: join(shots, `${name}.png`) });
+    check(ended !== null && ended.exitStatus === 2 && shown.overlays.join() === "failed" && shown.message === "" &&
+      c.says.every((words) => shown.why?.includes(words)) && shown.focus === "Start a normal game",
+      `${c.what}: one overlay says what was wrong and offers a normal game`, JSON.stringify(shown));
+    if (!shown.overlays.includes("failed")) {
+      await context.close();
+      continue;
+    }
+
+    // Enter on the focused button, or a click.
+    await Promise.all([page.waitForNavigation(),
+      c.byKey ? page.keyboard.press("Enter") : page.click("#failed .new-game")]);
+    const now = new URL(page.url());
+    const kept = new URL(address);
+    const left = runOptions.filter((o) => now.searchParams.has(o) || new URLSearchParams(now.hash.slice(1)).has(o));
+    await waitFor(page, (s) => s.framesShown > 0, "the first frame of the normal game");
+    const waiting = await page.evaluate(overlaysShown);
+    await page.keyboard.press("Enter");  // the start
+    const playing = await waitFor(page, (s) => s.started && s.time > 1.5, "the normal game to play", 15000)
+      .catch(() => null);
+    check(left.length === 0 && now.searchParams.get("from") === kept.searchParams.get("from") &&
+      waiting.join() === "start" && playing !== null && playing.began && !playing.ended && !playing.replaying,
+    `${c.what}: the button starts a normal game that plays`,
+    JSON.stringify({ address: page.url(), waiting, playing: playing && { time: playing.time, ended: playing.ended } }));
+    await context.close();
+  }
+  rmSync(files, { recursive: true, force: true });
+  console.log(`     (the overlays to look at are in build-web/overlays/)`);
+}
+
 // In a browser of their own, which nothing before them has used.
 export async function pageAppChecks(base, check) {
   const native = nativeFolder();
@@ -436,6 +523,7 @@ export async function pageAppChecks(base, check) {
     await everyViewport(browser, base, check);
     await browserKeys(browser, base, check);
     await damagedRecord(browser, base, check, native);
+    await endsBeforeStart(browser, base, check);
     await pageVolume(browser, base, check);
     await storedBytes(browser, base, check, native);
     await longFragment(browser, base, check, native);

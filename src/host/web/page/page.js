@@ -11,6 +11,7 @@
   const context = canvas.getContext("2d", { alpha: false, desynchronized: true });
   const startOverlay = document.getElementById("start");
   const endedOverlay = document.getElementById("ended");
+  const failedOverlay = document.getElementById("failed");
   const message = document.getElementById("message");
   const muteButton = document.getElementById("mute");
   const volumeSlider = document.getElementById("volume");
@@ -28,13 +29,49 @@
   // The options of a run, as the program's command line.
   const args = [];
   let keyScript = null;
+  // The page's files in the program's file system, by the names the player
+  // knows them by (the program's messages name them).
+  const fileNames = new Map();
   if (headless) args.push("--headless");
   if (params.has("clock")) args.push("--clock", params.get("clock"));
   if (params.has("until")) args.push("--until", params.get("until"));
   if (params.has("keys")) {
     keyScript = params.get("keys");
     args.push("--keys", "/keys");
+    fileNames.set("/keys", "?keys");
   }
+
+  // The options that shape a run; a normal game is the page without them.
+  // Others (?bench, ?headless, anything the page does not know) stay.
+  const runOptions = ["clock", "keys", "until", "replay", "replay-file"];
+  function normalGameAddress() {
+    const address = new URL(window.location.href);
+    const fragment = new URLSearchParams(address.hash.slice(1));
+    for (const name of runOptions) {
+      address.searchParams.delete(name);
+      fragment.delete(name);
+    }
+    address.hash = fragment.toString();
+    return address.href;
+  }
+  // Goes to a normal game. After a run that could not begin, its address
+  // leaves the history, so that Back does not lead to it again.
+  function newGame(replace) {
+    const address = normalGameAddress();
+    const withoutFragment = (href) => href.split("#")[0];
+    if (withoutFragment(address) === withoutFragment(window.location.href)) {
+      // Only the fragment changes, which loads nothing: the page loads again.
+      if (replace) window.history.replaceState(null, "", address);
+      else window.history.pushState(null, "", address);
+      window.location.reload();
+    } else if (replace) {
+      window.location.replace(address);
+    } else {
+      window.location.assign(address);
+    }
+  }
+  // The run options of this page's address, as the player wrote them.
+  const runOptionsGiven = () => runOptions.filter((name) => params.has(name));
 
   // --- The picture: enlarged by whole blocks without smoothing, then
   // resized once, smoothly, to the frame the program laid out.
@@ -267,6 +304,58 @@
     message.classList.remove("hidden");
   }
 
+  // A line of the program's in the page's terms: the address's options for
+  // the command line's, the player's names for the page's files.
+  function inPageWords(line) {
+    let text = line.replace(/^glacius: /, "").replace(/^[a-z]/, (first) => first.toUpperCase())
+      .replace(/--(clock|until|keys|replay)\b/g, "?$1");
+    for (const [path, name] of fileNames) {
+      const escaped = path.replace(/[.*+?^${}()|[\]\\]/g, "\\$&");
+      text = text.replace(new RegExp(`(^|\\s)${escaped}(?::(\\d+))?(?=:|\\s|$)`, "g"),
+        (all, before, number) => `${before}${name}${number ? `, line ${number}` : ""}`);
+    }
+    return text;
+  }
+
+  // Text into `element`, an option's name (?until) never broken after its "?".
+  function showText(element, text) {
+    element.textContent = "";
+    for (const part of text.split(/(\?[a-z-]+)/)) {
+      if (!/^\?[a-z-]+$/.test(part)) {
+        element.append(part);
+        continue;
+      }
+      const name = document.createElement("span");
+      name.className = "option";
+      name.textContent = part;
+      element.append(name);
+    }
+  }
+
+  // A run that could not begin (a bad option, a file that is no recording):
+  // what was wrong, taken from the message box, and the way to a normal game.
+  // Of the lines about one thing ("Cannot read the recording x.rec: ..."),
+  // the first says why: the page's, before the program's that follows it.
+  function showFailed() {
+    const lines = [];
+    const about = new Set();
+    for (const line of message.textContent.split("\n").filter((text) => text !== "").map(inPageWords)) {
+      const subject = line.includes(": ") ? line.slice(0, line.lastIndexOf(": ")) : line;
+      if (about.has(subject)) continue;
+      about.add(subject);
+      lines.push(line);
+    }
+    message.textContent = "";
+    message.classList.add("hidden");
+    showText(document.getElementById("failed-why"),
+      lines.length ? lines.join("\n") : `The program ended with status ${page.exitStatus}.`);
+    const given = runOptionsGiven().map((name) => (name === "replay-file" ? "the opened recording" : `?${name}`));
+    showText(document.getElementById("failed-without"), given.length ?
+      `It opens this page without ${given.join(", ").replace(/, ([^,]*)$/, " and $1")}.` : "");
+    failedOverlay.classList.remove("hidden");
+    failedOverlay.querySelector("button").focus();
+  }
+
   // A key by its browser name: true when the game took it. (The program may
   // be asleep in a wait, so it is called directly, not through ccall.)
   function pressKeyName(name) {
@@ -307,8 +396,9 @@
     if (!isGameKey(event) || onPageControl(event)) return;
     if (page.ended && !headless) {
       // Only the plain ending starts again: a run that ended on a damaged
-      // record waits for its own buttons.
-      if (!endedOverlay.classList.contains("hidden")) {
+      // record, that could not begin or that was a replay waits for its own
+      // buttons.
+      if (!endedOverlay.classList.contains("hidden") && !endedOverlay.classList.contains("choices")) {
         event.preventDefault();
         window.location.reload();
       }
@@ -333,7 +423,14 @@
 
   startOverlay.addEventListener("pointerdown", (event) => { event.preventDefault(); start(); });
   startOverlay.addEventListener("click", () => start());
-  endedOverlay.addEventListener("pointerdown", (event) => { event.preventDefault(); window.location.reload(); });
+  endedOverlay.addEventListener("pointerdown", (event) => {
+    if (endedOverlay.classList.contains("choices")) return;
+    event.preventDefault();
+    window.location.reload();
+  });
+  document.getElementById("replay-again").addEventListener("click", () => window.location.reload());
+  endedOverlay.querySelector(".new-game").addEventListener("click", () => newGame(false));
+  failedOverlay.querySelector(".new-game").addEventListener("click", () => newGame(true));
   canvas.addEventListener("pointerdown", () => start());
 
   for (const button of document.querySelectorAll(".key[data-scan]")) {
@@ -410,6 +507,7 @@
     audioNode: null,
     frame: null,
     options: params,
+    fileNames,
     say,
     saveFile,
     hidden: () => document.visibilityState === "hidden",
@@ -424,7 +522,13 @@
     finish: (status) => {
       page.ended = true;
       page.exitStatus = status;
-      if (!headless) endedOverlay.classList.remove("hidden");
+      if (!headless) {
+        // A run that never began never waited for the start either: its
+        // start overlay goes, whether or not the player clicked meanwhile.
+        startOverlay.classList.add("hidden");
+        if (window.glacius.status().began) endedOverlay.classList.remove("hidden");
+        else showFailed();
+      }
       window.dispatchEvent(new CustomEvent("glacius-ended", { detail: window.glacius.status() }));
     },
   };

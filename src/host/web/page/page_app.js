@@ -59,7 +59,9 @@
   // A run that ended because the stored record cannot be read offers the
   // reset instead of a new start, which would only end the same way.
   window.addEventListener("glacius-ended", (event) => {
-    if (!event.detail || !event.detail.recordUnreadable || window.Module.glaciusPage.headless) return;
+    // (A run that never began says what stopped it instead.)
+    if (!event.detail || !event.detail.recordUnreadable || !event.detail.began || window.Module.glaciusPage.headless)
+      return;
     ended.classList.add("hidden");
     damaged.classList.remove("hidden");
     damaged.querySelector("button").focus();

@@ -25,10 +25,15 @@
   function replay(name, load) {
     const path = pathFor(name);
     Module.arguments.push("--replay", path);
+    page.fileNames.set(path, name);
+    // Said at once when it fails, which may be before the program runs.
+    const text = load.catch((error) => {
+      page.say(`glacius: cannot read the recording ${name}: ${error.message}`);
+      return null;
+    });
     Module.preRun.push(() => {
       Module.addRunDependency("recording");
-      load.then((text) => { if (text !== null) Module.FS.writeFile(path, text); })
-        .catch((error) => page.say(`glacius: cannot read the recording ${name}: ${error.message}`))
+      text.then((loaded) => { if (loaded !== null) Module.FS.writeFile(path, loaded); })
         .finally(() => Module.removeRunDependency("recording"));
     });
   }
@@ -41,7 +46,7 @@
       return Promise.resolve(null);
     }
     return fetch(address).then((response) => {
-      if (!response.ok) throw new Error(`${address.pathname}: HTTP ${response.status} ${response.statusText}`);
+      if (!response.ok) throw new Error(`the site answers HTTP ${response.status} ${response.statusText}`.trim());
       return response.text();
     });
   }
@@ -96,18 +101,22 @@
     if (event.dataTransfer.files.length) open(event.dataTransfer.files[0]);
   });
 
-  // At the end of a replay, its last line on the end screen.
+  // At the end of a replay, its last line on the end screen, and the choice
+  // between the same replay again and a game of the player's own.
   const finish = page.finish;
   page.finish = (status) => {
     finish(status);
-    const summary = window.glacius.status().summary;
-    if (!summary) return;
+    const state = window.glacius.status();
+    if (!state.replaying || page.headless) return;
     const ended = document.getElementById("ended");
-    ended.firstElementChild.textContent = "The replay has ended.";
-    const line = document.createElement("p");
-    line.className = "small summary";
-    line.textContent = summary;
-    ended.insertBefore(line, ended.lastElementChild);
+    document.getElementById("ended-title").textContent = "The replay has ended.";
+    const line = ended.querySelector(".summary");
+    line.textContent = state.summary;
+    line.classList.toggle("hidden", !state.summary);
+    document.getElementById("again-hint").classList.add("hidden");
+    document.getElementById("replay-choices").classList.remove("hidden");
+    ended.classList.add("choices");
+    if (!ended.classList.contains("hidden")) document.getElementById("replay-again").focus();
   };
 
   window.glacius.recording = recording;
