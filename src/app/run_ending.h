@@ -16,7 +16,9 @@
 //   the memory ran out (std::bad_alloc)                4
 //
 // A signal's handler only notes that it came; the host sees the note at its
-// next operation. A signal outranks every other status: the shell that sent
+// next operation. (While the window is being opened, which may wait without
+// end for a display or a window manager that does not answer, a watch of
+// the window run's ends the run in the note's stead.) A signal outranks every other status: the shell that sent
 // it learns that it was obeyed.
 #pragma once
 

@@ -6,6 +6,7 @@
 #include "app/probes/bench_report.h"
 #include "app/probes/latency_probe.h"
 #include "app/run.h"
+#include "app/run_ending.h"
 #include "app/settings.h"
 
 #include <SDL.h>
@@ -13,14 +14,18 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <optional>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "host/sdl/audio_device.h"
@@ -142,6 +147,53 @@ public:
     LastWords& operator=(const LastWords&) = delete;
 };
 
+// Opening the display and the window may wait without end inside the
+// window system's library: for an X server that stopped answering, or for a
+// window manager that never shows the window (one that hangs, or that
+// missed it while it started). A signal is only noted, and a run that never
+// reaches its first operation never sees the note. For as long as such a
+// wait lasts, this watch ends the run itself when a signal comes: `end`
+// writes what the run holds by then (a recording stopped at its start, a
+// WAV file of no samples, no temporary file left) and gives the status,
+// and the program exits with the signal's. After the wait, the run sees the
+// note at its first operation, as always.
+class OpeningWatch {
+public:
+    explicit OpeningWatch(std::function<int()> end = {}) : end_(std::move(end)), thread_([this] { watch(); }) {}
+    ~OpeningWatch() {
+        {
+            const std::lock_guard lock(mutex_);
+            over_ = true;
+        }
+        wake_.notify_one();
+        thread_.join();
+    }
+    OpeningWatch(const OpeningWatch&) = delete;
+    OpeningWatch& operator=(const OpeningWatch&) = delete;
+
+private:
+    void watch() {
+        std::unique_lock lock(mutex_);
+        while (!over_) {
+            if (RunEnding::stopRequest()->load()) {
+                // The opening thread waits in the window system, or for this
+                // lock at the watch's end: the run is this thread's alone.
+                const int status = end_ ? end_() : kExitNormal;
+                std::cout.flush();
+                std::cerr.flush();
+                std::_Exit(RunEnding::exitStatus(status));
+            }
+            wake_.wait_for(lock, std::chrono::milliseconds(20));
+        }
+    }
+
+    std::function<int()> end_;
+    std::mutex mutex_;
+    std::condition_variable wake_;
+    bool over_ = false;
+    std::thread thread_;
+};
+
 }  // namespace
 
 int runWindowed(const Options& options) {
@@ -153,6 +205,7 @@ int runWindowed(const Options& options) {
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
     // Before anything is read or written: without a display, nothing is.
     try {
+        const OpeningWatch watch;
         sdl::startVideo();
     } catch (const sdl::WindowError& e) {
         std::cerr << "glacius: " << e.what() << "; try 'glacius --headless'\n";
@@ -171,6 +224,7 @@ int runWindowed(const Options& options) {
     sdl::WindowOptions window;
     applySettings(remembered.settings, options, window);
     try {
+        const OpeningWatch watch([&run] { return run->finish(Run::Ending{kExitNormal, true}); });
         host.emplace(run->plan(), window,
                      [&screenshots](const RgbImage& picture) { return screenshots.save(picture); });
     } catch (const sdl::WindowError& e) {

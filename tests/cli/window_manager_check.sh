@@ -37,6 +37,7 @@ cp "$pictures"/*.pix "$work/game"/
 # only for what comes from the X server after. The window then never
 # appears, and SDL waits for it without end in SDL_CreateWindow.
 openbox --startup "touch '$work/openbox-started'" >"$work/openbox.log" 2>&1 &
+openbox_pid=$!
 extra_pids+=($!)
 for _ in $(seq 300); do
     [ -e "$work/openbox-started" ] && break
@@ -116,3 +117,39 @@ shot=$(ls "$XDG_PICTURES_DIR"/glacius/glacius-*.png 2>/dev/null | sed -n 1p)
 # xprop shows the title's quotes escaped.
 grep -qF "screenshot saved as \\\"$shot\\\"" <<<"$title" || fail "the title did not name $shot: $title"
 echo "the title said: $title"
+
+# A window manager that stops answering never shows the window, and SDL
+# waits for it inside SDL_CreateWindow. A SIGTERM still ends the run, and at
+# once: the recording written (stopped at its start), the WAV file complete,
+# no temporary file left, status 143.
+kill -STOP "$openbox_pid"
+(cd "$work/game" && exec "$glacius" --clock 12:00:00 --record "$work/hung.rec" --audio-out "$work/hung.wav" \
+    2>>"$work/run.log") &
+game_pid=$!
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --pid "$game_pid" --name '^GLACIUS' 2>/dev/null | sed -n 1p) && [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || { kill -CONT "$openbox_pid"; fail "no window named GLACIUS in 10 s under a stopped window manager"; }
+sleep 0.5
+kill -TERM "$game_pid" 2>/dev/null || true
+for _ in $(seq 100); do
+    kill -0 "$game_pid" 2>/dev/null || break
+    sleep 0.1
+done
+if kill -0 "$game_pid" 2>/dev/null; then
+    kill -KILL "$game_pid"
+    kill -CONT "$openbox_pid"
+    fail "a SIGTERM did not end a run whose window the window manager never showed, in 10 s"
+fi
+status=0
+wait "$game_pid" || status=$?
+kill -CONT "$openbox_pid"
+[ "$status" -eq 143 ] || fail "the run under a stopped window manager ended with status $status, not 143"
+tail -n 1 "$work/hung.rec" | grep -qx 'end 0.000000000 stopped' ||
+    fail "the recording of that run does not end where it stopped: $(tail -n 1 "$work/hung.rec" 2>&1)"
+[ "$(head -c 4 "$work/hung.wav")" = RIFF ] || fail "the WAV file of that run is not complete"
+leftover=$(find "$work" -maxdepth 2 -name '*.new' | sed -n 1p)
+[ -z "$leftover" ] || fail "that run left a temporary file: $leftover"
+echo "a SIGTERM ended a run whose window was never shown: status 143, its recording and WAV file written"
