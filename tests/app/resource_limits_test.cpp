@@ -75,7 +75,8 @@ TEST(ResourceLimits, AWriteOverTheFileSizeLimitFailsAndTheRunGoesOn) {
         for (const char* made : {"a.wav", "shot.png"}) expected.insert(made);
         bool recordingFailed = false;
         for (const std::string& failing : c.failing) {
-            EXPECT_NE(run.err.find("\"" + failing + "\": File too large"), std::string::npos) << failing << ": " << run.err;
+            EXPECT_NE(run.err.find("\"" + failing + "\": File too large"), std::string::npos)
+                << failing << ": " << run.err;
             expected.erase(failing);
             recordingFailed = recordingFailed || failing == "game.rec";
         }

@@ -124,7 +124,8 @@ TEST(Settings, AreWrittenWholeBesideTheFileAndRenamedOverIt) {
         writeSettings(dir / "taken" / "glacius.conf", s);
         ADD_FAILURE() << "a folder at the settings' name was written over";
     } catch (const SettingsError& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot write \"" + (dir / "taken" / "glacius.conf").string() + "\": not a regular file");
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot write \"" + (dir / "taken" / "glacius.conf").string() + "\": not a regular file");
     }
     std::filesystem::remove_all(dir);
 }
