@@ -90,32 +90,13 @@ if ! aplay -l 2>/dev/null | grep -q '^card'; then
     audio_name="SDL's disk driver"
 fi
 
-# The screens, each with the keys that reach it (at seconds of the game's
-# clock, a second or more apart) and the time from which it is measured; and
-# for some the clock and a span of their own. The intro is skipped at 1.5 s;
-# the title is up by 3 s. The story prompt: at 03:06:24, with a best score
-# of 0, the first turn (a coin, the lever raised, Space: the reels are
-# evaluated as the start spin left them) stops on 0 0 2; the whale story
-# plays, and its prompt stands from 17.7 s until it ends by itself at 27.7 s
-# (a headless search over the clocks found it; the screenshots at 19 and
-# 27 s confirm it). No Enter follows the one on the title: the whale story
-# keeps the keys typed during it, and a waiting Enter would end the prompt
-# at its first read.
-story_keys="1.5 Space;4 Enter;5 Space;6 Up;7 Space"
-screens=(
-    "title-music|1.5 Space|6"
-    "title-sound-off|1.5 Space;4 F10|6"
-    "credits|1.5 Space;4 f|7"
-    "quit-dialog|1.5 Space;4 Esc|7"
-    "machine-coin|1.5 Space;4 Enter|10"
-    "first-lever|1.5 Space;4 Enter;10 Space|14"
-    "second-lever|1.5 Space;4 Enter;10 Space;13 Space|16"
-    "hold|1.5 Space;4 Enter;10 Space;13 Space;15.5 Space|19"
-    "final-animation|1.5 Space;4 Esc;6 y|125"
-    "story-prompt|$story_keys|19|03:06:24|8"
-    "closing-scroller|1.5 Space;4 Esc;6 y|20"
-    "error-screen|1.5 Space|6"
-)
+# The screens, each with the keys that reach it, the time from which it is
+# measured, and for some a clock, a span and a best score of their own
+# (window_screens.txt tells how each is reached).
+screens=()
+while IFS= read -r line; do
+    [ -z "$line" ] || [[ $line == '#'* ]] || screens+=("$line")
+done <bench/window_screens.txt
 # Each in the default window and on the whole desktop.
 sized=()
 for screen in "${screens[@]}"; do
@@ -156,7 +137,7 @@ screen_seen() {
 # seconds after its start, measures for `span` seconds, and writes
 # "name cpu% wakeups/s main-wakeups/s peak-kB" to result.
 measure() {
-    local name=$1 keys=$2 from=$3 clock=${4:-12:00:00} span=${5:-$span}
+    local name=$1 keys=$2 from=$3 clock=${4:-12:00:00} span=${5:-$span} best=${6:-}
     local dir="$work/$name"
     mkdir -p "$dir"
     cp "$build"/*.pix "$dir"/ 2>/dev/null || true
@@ -164,10 +145,8 @@ measure() {
     # What the screen shows where the span starts and where it ends.
     local shot=(--screenshot "$from:seen-$from.png" --screenshot "$((from + span)):seen-$((from + span)).png")
     [[ $name == *-full ]] && shot+=(--fullscreen)
-    [[ $name == story-prompt* ]] && printf '0,"GLACIUS"\r\n' >"$dir/glacius.hgh"
-    # A best score without its name: the internal-error screen, once the
-    # intro is skipped.
-    [[ $name == error-screen* ]] && printf '5\r\n' >"$dir/glacius.hgh"
+    # shellcheck disable=SC2059 # the best score is given as printf writes it
+    [ -z "$best" ] || printf "$best" >"$dir/glacius.hgh"
     (
         cd "$dir"
         local start
@@ -188,8 +167,8 @@ measure() {
 }
 
 for screen in "${screens[@]}"; do
-    IFS='|' read -r name keys from clock screen_span <<<"$screen"
-    measure "$name" "$keys" "$from" "$clock" "$screen_span"
+    IFS='|' read -r name keys from clock screen_span best <<<"$screen"
+    measure "$name" "$keys" "$from" "$clock" "$screen_span" "$best"
 done
 
 # Meanwhile: audio latency, in a run of its own with the title music.
@@ -219,7 +198,7 @@ for screen in "${screens[@]}"; do
         continue
     fi
     read -r _ c0 c1 w0 w1 m0 m1 t0 t1 rss <"$work/$name/result"
-    IFS='|' read -r _ _ from _ screen_span <<<"$screen"
+    IFS="|" read -r _ _ from _ screen_span _ <<<"$screen"
     wrong=$(screen_seen "$name" "$work/$name" "$from" "$((from + ${screen_span:-$span}))")
     awk -v n="$name" -v c0="$c0" -v c1="$c1" -v w0="$w0" -v w1="$w1" -v m0="$m0" -v m1="$m1" \
         -v t0="$t0" -v t1="$t1" -v wrong="$wrong" 'BEGIN {
