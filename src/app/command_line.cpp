@@ -14,6 +14,17 @@ const char* const kVersion = "glacius " GLACIUS_VERSION;
 
 namespace {
 
+// A file name from the command line. On Windows the program takes its
+// arguments as UTF-16 and hands them on as UTF-8 (main.cpp), which a path
+// takes as such rather than in the system's code page.
+std::filesystem::path argumentPath(const std::string& value) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(value.begin(), value.end()));
+#else
+    return value;
+#endif
+}
+
 // What an option does to the Options: a flag sets a member; a file name is
 // kept as it is, if not empty; any other value is read by its own reader,
 // which throws CommandLineError (the option's `name` for its message).
@@ -68,7 +79,7 @@ void readScreenshot(Options& options, std::string_view name, const std::string& 
     const std::size_t colon = value.find(':');
     const auto at = colon == std::string::npos ? std::nullopt : formats::parseSeconds(value.substr(0, colon));
     if (!at || colon + 1 >= value.size()) throw CommandLineError(wanted(name, "SECONDS:FILE.png", value));
-    options.screenshots.push_back(Screenshot{*at, value.substr(colon + 1)});
+    options.screenshots.push_back(Screenshot{*at, argumentPath(value.substr(colon + 1))});
 }
 
 void readScale(Options& options, std::string_view name, const std::string& value) {
@@ -415,7 +426,7 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         }
         if (const auto* file = std::get_if<FileName>(&option->action)) {
             if (value->empty()) throw CommandLineError(name + " wants a file name");
-            options.*file->member = *value;
+            options.*file->member = argumentPath(*value);
         } else {
             std::get<ValueReader>(option->action)(options, option->name, *value);
         }
