@@ -97,7 +97,9 @@ fi
 
 # The picture tool, for this machine.
 cmake -S . -B "$out/native" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACIUS_TESTS=OFF >/dev/null
-cmake --build "$out/native" -j "$jobs" --target picturegen >/dev/null
+native_targets=(picturegen)
+((run_tests)) && native_targets+=(glacius)   # what the checks compare with
+cmake --build "$out/native" -j "$jobs" --target "${native_targets[@]}" >/dev/null
 
 # The game, for Windows.
 werror=OFF
