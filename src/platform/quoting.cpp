@@ -71,10 +71,21 @@ std::string quotedText(std::string_view text, std::size_t longest, bool keepChar
     return out + "\"";
 }
 
-std::string quotedPath(const std::filesystem::path& path) { return quotedText(path.native(), std::string::npos, true); }
+std::string utf8Path(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+#else
+    return path.native();
+#endif
+}
+
+std::string quotedPath(const std::filesystem::path& path) {
+    return quotedText(utf8Path(path), std::string::npos, true);
+}
 
 std::string shownPath(const std::filesystem::path& path) {
-    const std::string& name = path.native();
+    const std::string name = utf8Path(path);
     std::string quoted = quotedPath(path);
     if (quoted.size() == name.size() + 2) return name;
     return quoted;

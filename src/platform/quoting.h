@@ -20,6 +20,10 @@ namespace glacius::platform {
 std::string quotedText(std::string_view text, std::size_t longest = std::string_view::npos,
                        bool keepCharacters = false);
 
+// A file's name as UTF-8 text: the system's own bytes on POSIX, converted
+// from UTF-16 on Windows.
+std::string utf8Path(const std::filesystem::path& path);
+
 // A file's name, as every message names one: quoted, in full.
 std::string quotedPath(const std::filesystem::path& path);
 
