@@ -216,8 +216,13 @@ constexpr std::string_view kWindowStart =
     "In the window:\n";
 constexpr std::string_view kWindowEnd =
     "  Keys: Alt+Enter switches full screen; F12 saves a screenshot\n"
+#ifdef _WIN32
+    "  glacius-YYYYMMDD-HHMMSS.png in the Pictures folder's glacius\n"
+    "  folder, named in the title; closing the\n"
+#else
     "  glacius-YYYYMMDD-HHMMSS.png in $XDG_PICTURES_DIR/glacius\n"
     "  (~/Pictures/glacius), named in the title; closing the\n"
+#endif
     "  window or Ctrl+C ends the program at once. --keys, --until and\n"
     "  --screenshot count the game's own clock, which keeps to real time\n"
     "  (time lost to a stalled window is let go), so a script plays the\n"
@@ -227,10 +232,17 @@ constexpr std::string_view kUsageEnd =
     "\n"
     "Files: started in a folder that holds the six pictures (*.pix), glacius\n"
     "keeps the best score, glacius.hgh, there too. Anywhere else it keeps it in\n"
+#ifdef _WIN32
+    "%APPDATA%\\glacius (the roaming application data folder), made on the\n"
+    "first start, and reads the pictures beside glacius.exe, unless that folder\n"
+    "has its own copy. The window remembers its size, place, scaling and\n"
+    "volume in %APPDATA%\\glacius\\glacius.conf.\n"
+#else
     "$XDG_DATA_HOME/glacius (~/.local/share/glacius), made on the first start,\n"
     "and reads the installed pictures, unless that folder has its own copy.\n"
     "The window remembers its size, place, scaling and volume in\n"
     "$XDG_CONFIG_HOME/glacius/glacius.conf (~/.config/glacius/glacius.conf).\n"
+#endif
     "--where shows each of these folders and files.\n"
     "\n"
     "Exit status:\n"
@@ -241,7 +253,12 @@ constexpr std::string_view kUsageEnd =
     "     that is no regular file or too long, an output named on it that\n"
     "     is a file the run reads or another output, or a screenshot, WAV\n"
     "     file or recording that could not be written or taken\n"
-    "  3  an error report after the error trap was already used\n";
+    "  3  an error report after the error trap was already used\n"
+#ifdef _WIN32
+    "  130 Ctrl+C, 131 Ctrl+Break, 129 the console closed, log-off or shutdown;\n"
+    "     the recording is written and the WAV file completed even then\n"
+#endif
+    ;
 
 // An option's help starts in this column, on the line of its names if they
 // leave two blanks before it, else on the next.
