@@ -1,9 +1,9 @@
 #include "app/game_folders.h"
 
 #ifdef _WIN32
-#include <windows.h>
 #include <knownfolders.h>
 #include <shlobj.h>
+#include <windows.h>
 #else
 #include <pwd.h>
 #include <sys/stat.h>
@@ -198,7 +198,8 @@ GameFolders chooseGameFolders(const FolderEnvironment& environment) {
 }
 
 std::optional<std::filesystem::path> settingsFile(const FolderEnvironment& environment) {
-    if (environment.applicationData) return (*environment.applicationData / "glacius" / "glacius.conf").lexically_normal();
+    if (environment.applicationData)
+        return (*environment.applicationData / "glacius" / "glacius.conf").lexically_normal();
     const auto config = configHome(environment);
     if (!config) return std::nullopt;
     return (*config / "glacius" / "glacius.conf").lexically_normal();

@@ -1,7 +1,7 @@
 // glacius: picks a host from the command line and runs the game on it.
 #ifdef _WIN32
-#include <windows.h>
 #include <shellapi.h>
+#include <windows.h>
 
 #include <cstdio>
 #else

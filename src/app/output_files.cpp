@@ -55,9 +55,9 @@ Identity identityOf(const std::filesystem::path& name) {
     if (file != INVALID_HANDLE_VALUE) {
         BY_HANDLE_FILE_INFORMATION information{};
         if (::GetFileInformationByHandle(file, &information))
-            identity.node = std::pair(information.dwVolumeSerialNumber,
-                                      (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) |
-                                          information.nFileIndexLow);
+            identity.node = std::pair(
+                information.dwVolumeSerialNumber,
+                (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
         ::CloseHandle(file);
     }
 #else

@@ -14,12 +14,12 @@ std::atomic<int> firstStatus{0};
 BOOL WINAPI noteConsoleEvent(DWORD event) {
     int status = 0;
     switch (event) {
-    case CTRL_C_EVENT: status = kStatusCtrlC; break;
-    case CTRL_BREAK_EVENT: status = kStatusCtrlBreak; break;
-    case CTRL_CLOSE_EVENT:
-    case CTRL_LOGOFF_EVENT:
-    case CTRL_SHUTDOWN_EVENT: status = kStatusConsoleGone; break;
-    default: return FALSE;
+        case CTRL_C_EVENT: status = kStatusCtrlC; break;
+        case CTRL_BREAK_EVENT: status = kStatusCtrlBreak; break;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT: status = kStatusConsoleGone; break;
+        default: return FALSE;
     }
     int none = 0;
     firstStatus.compare_exchange_strong(none, status, std::memory_order_relaxed);
@@ -40,9 +40,7 @@ RunEnding::RunEnding() {
     ::SetConsoleCtrlHandler(noteConsoleEvent, TRUE);
 }
 
-RunEnding::~RunEnding() {
-    ::SetConsoleCtrlHandler(noteConsoleEvent, FALSE);
-}
+RunEnding::~RunEnding() { ::SetConsoleCtrlHandler(noteConsoleEvent, FALSE); }
 
 const std::atomic<bool>* RunEnding::stopRequest() { return &stopRequested; }
 

@@ -137,7 +137,8 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
-    const int outputs = int{!outDir.empty()} + int{!iconDir.empty()} + int{!webIconDir.empty()} + int{!windowsIcon.empty()};
+    const int outputs =
+        int{!outDir.empty()} + int{!iconDir.empty()} + int{!webIconDir.empty()} + int{!windowsIcon.empty()};
     if (artDir.empty() || outputs != 1 || (!previewDir.empty() && outDir.empty()) ||
         iconDir.empty() != windowIcon.empty()) {
         std::cerr << usage;
