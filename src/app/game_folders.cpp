@@ -1,9 +1,11 @@
 #include "app/game_folders.h"
 
 #ifdef _WIN32
+// windows.h first: the others need its definitions.
+#include <windows.h>
+//
 #include <knownfolders.h>
 #include <shlobj.h>
-#include <windows.h>
 #else
 #include <pwd.h>
 #include <sys/stat.h>

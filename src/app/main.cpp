@@ -1,7 +1,9 @@
 // glacius: picks a host from the command line and runs the game on it.
 #ifdef _WIN32
-#include <shellapi.h>
+// windows.h first: shellapi.h needs its definitions.
 #include <windows.h>
+//
+#include <shellapi.h>
 
 #include <cstdio>
 #else

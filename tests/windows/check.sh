@@ -24,7 +24,7 @@ zip="$(realpath "$1")"
 native="$(realpath "$2")"
 
 export WINEPREFIX="$root/build-win/wine" WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
-wine=$(command -v wine64 || command -v wine)
+wine=wine
 work="$(mktemp -d)"
 trap 'rm -rf "$work"' EXIT
 failed=0
