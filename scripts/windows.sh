@@ -24,7 +24,7 @@ esac
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev dpkg-dev zip
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev)
-((run_tests)) && packages+=(wine wine64 xvfb xauth x11-apps)
+((run_tests)) && packages+=(wine wine64 unzip xvfb xauth openbox xdotool x11-apps netpbm)
 ./scripts/debian-packages.sh "${packages[@]}"
 
 jobs=$(nproc)

@@ -10,7 +10,8 @@
 #     and shows the same screens;
 #   - a Linux recording replayed by the Windows program and a Windows
 #     recording replayed by the Linux program, each as the other replays it;
-#   - --help, --version and --where on the console, with the Windows folders.
+#   - --help, --version and --where on the console, with the Windows folders;
+#   - the window on Xvfb (window_check.sh): pictures of it in build-win/window.
 #
 #   tests/windows/check.sh ZIP NATIVE_BUILD
 #
@@ -165,6 +166,10 @@ for pair in "linux-on-windows linux-on-linux" "windows-on-linux windows-on-windo
     cmp -s "$work/replay-$1.out" "$work/replay-$2.out" || fail "replay-$1 says $(cat "$work/replay-$1.out")"
 done
 pass "recordings replay the same on both systems: $(cat "$work/replay-linux-on-windows.out")"
+
+echo "== the window under wine on Xvfb"
+xvfb-run -a -s "-screen 0 1024x768x24" bash tests/windows/window_check.sh "$exe" "$game" "$root/build-win/window" ||
+    fail "the window under wine"
 
 if ((failed)); then
     echo "glacius: the Windows checks FAILED"
