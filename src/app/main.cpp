@@ -36,23 +36,28 @@ using glacius::app::kExitBadCommandLine;
 #ifdef _WIN32
 
 // The program is a window program: started from Explorer it opens no
-// console. Started from a console it takes that one for what it prints (the
-// help, --where, --headless's messages), except where a stream is already
-// redirected to a file or a pipe, which it keeps.
+// console. Started from a console it takes that one, so that what it prints
+// (the help, --where, --headless's messages) shows there and the console's
+// Ctrl+C and Ctrl+Break reach it (run_ending.cpp); a stream already
+// redirected to a file or a pipe stays as it is.
 void useParentConsole() {
-    const auto redirected = [](DWORD which) {
-        const HANDLE handle = ::GetStdHandle(which);
-        return handle != nullptr && handle != INVALID_HANDLE_VALUE && ::GetFileType(handle) != FILE_TYPE_UNKNOWN;
-    };
-    const bool in = redirected(STD_INPUT_HANDLE), out = redirected(STD_OUTPUT_HANDLE),
-               err = redirected(STD_ERROR_HANDLE);
-    if (out && err) return;
+    const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE given[3];
+    bool redirected[3];
+    for (int i = 0; i < 3; ++i) {
+        given[i] = ::GetStdHandle(kinds[i]);
+        redirected[i] =
+            given[i] != nullptr && given[i] != INVALID_HANDLE_VALUE && ::GetFileType(given[i]) != FILE_TYPE_UNKNOWN;
+    }
     if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    for (int i = 0; i < 3; ++i)
+        if (redirected[i]) ::SetStdHandle(kinds[i], given[i]);
     FILE* reopened = nullptr;
-    if (!out) ::freopen_s(&reopened, "CONOUT$", "w", stdout);
-    if (!err) ::freopen_s(&reopened, "CONOUT$", "w", stderr);
-    if (!in) ::freopen_s(&reopened, "CONIN$", "r", stdin);
+    if (!redirected[0]) ::freopen_s(&reopened, "CONIN$", "r", stdin);
+    if (!redirected[1]) ::freopen_s(&reopened, "CONOUT$", "w", stdout);
+    if (!redirected[2]) ::freopen_s(&reopened, "CONOUT$", "w", stderr);
     ::SetConsoleOutputCP(CP_UTF8);  // the messages are UTF-8
+    std::cin.clear();
     std::cout.clear();
     std::cerr.clear();
 }
