@@ -10,7 +10,8 @@
 #
 #   scripts/windows.sh [--test]
 #
-# --test: then plays the zip's program under wine (tests/windows/check.sh).
+# --test: then runs the unit tests that need no POSIX under wine, and plays
+# the zip's program under wine against the Linux one (tests/windows/check.sh).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 root="$PWD"
@@ -24,7 +25,7 @@ esac
 
 packages=(cmake g++ make pkg-config libsdl2-dev libpng-dev dpkg-dev zip
     g++-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64 libz-mingw-w64-dev)
-((run_tests)) && packages+=(wine wine64 unzip xvfb xauth openbox xdotool x11-apps netpbm)
+((run_tests)) && packages+=(libgtest-dev wine wine64 unzip xvfb xauth openbox xdotool x11-apps netpbm)
 ./scripts/debian-packages.sh "${packages[@]}"
 
 jobs=$(nproc)
@@ -104,10 +105,14 @@ cmake --build "$out/native" -j "$jobs" --target "${native_targets[@]}" >/dev/nul
 # The game, for Windows.
 werror=OFF
 [ -n "${CI:-}" ] && werror=ON   # warnings are errors in CI
+# With --test, the unit tests that need no POSIX too (tests/windows_tests.cmake).
+tests=OFF
+game_targets=(glacius pictures picturegen)
+((run_tests)) && tests=ON && game_targets+=(glacius_windows_tests)
 cmake -S . -B "$out/game" -DCMAKE_TOOLCHAIN_FILE="$toolchain" -DGLACIUS_WINDOWS_DEPS="$deps" \
-    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACIUS_TESTS=OFF -DGLACIUS_WERROR="$werror" \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo -DGLACIUS_TESTS="$tests" -DGLACIUS_WERROR="$werror" \
     -DGLACIUS_PICTUREGEN="$out/native/tools/picturegen/picturegen" >/dev/null
-cmake --build "$out/game" -j "$jobs" --target glacius pictures picturegen
+cmake --build "$out/game" -j "$jobs" --target "${game_targets[@]}"
 
 # The zip: the program (without its debugging information), the pictures
 # beside it, the README and the pages it links to, and the licences.
@@ -133,5 +138,7 @@ find "$stage" -exec touch -h -d "2026-12-20 12:00:00 UTC" {} +
 echo "glacius: built build-win/$name.zip ($(du -k "$out/$name.zip" | cut -f1) KiB)"
 
 if ((run_tests)); then
+    echo "== the unit tests under wine"
+    ctest --test-dir "$out/game" -j "$jobs" --output-on-failure
     bash tests/windows/check.sh "$out/$name.zip" "$root/build-win/native"
 fi

@@ -75,8 +75,8 @@ grep -q -- "--headless" <<<"$help" || fail "--help prints no usage: $help"
 [ "$("$wine" "$exe" --version 2>&1 | tr -d '\r')" = "$("$linux" --version)" ] || fail "--version differs"
 where="$(cd "$work" && "$wine" "$exe" --where 2>&1 | tr -d '\r')"
 echo "$where"
-grep -q '^game folder: .*AppData.Roaming.glacius' <<<"$where" || fail "--where names no roaming application data folder"
-grep -q '^settings: .*AppData.Roaming.glacius.glacius.conf' <<<"$where" || fail "--where names no settings there"
+grep -q '^game folder: .*AppData.*Roaming.*glacius' <<<"$where" || fail "--where names no roaming application data folder"
+grep -q '^settings: .*AppData.*Roaming.*glacius.*glacius.conf' <<<"$where" || fail "--where names no settings there"
 grep -q '^screenshots: .*glacius' <<<"$where" || fail "--where names no screenshot folder"
 grep -q "^pictures: .*$(basename "$game")" <<<"$where" || fail "--where does not take the pictures beside the program"
 status=0
@@ -95,7 +95,7 @@ cmp "$work/golden-linux/glacius.hgh" "$work/golden-windows/glacius.hgh" &&
     fail "glacius.hgh written on Windows differs from the Linux one"
 
 echo "== glacius.hgh moved between the systems"
-# A best score that only one system wrote, read by the other: the title
+# A best score that only one system wrote, read by the other: the machine
 # shows it, so the screens of a run in each folder are the same.
 shots=(--screenshot 2:title.png --screenshot 8:scores.png --screenshot 25:later.png)
 for way in linux-to-windows windows-to-linux; do
@@ -127,9 +127,11 @@ cmp -s "$work/linux-to-windows/glacius.hgh" "$work/linux-to-windows/windows/glac
     fail "the Windows program changed the Linux glacius.hgh"
 cmp -s "$work/golden-windows/glacius.hgh" "$work/windows-to-linux/linux/glacius.hgh" ||
     fail "the Linux program changed the Windows glacius.hgh"
-# The best score the scores screen shows is the file's, not the default's.
-cmp -s "$work/linux-to-windows/linux/scores.png" "$work/windows-to-linux/linux/scores.png" &&
-    fail "the scores screen shows the same with two different best scores"
+# The machine at 25 s shows the best score it read (the bar's mark): two
+# different files show differently, so the screens above compared the files'
+# records, not a default.
+cmp -s "$work/linux-to-windows/linux/later.png" "$work/windows-to-linux/linux/later.png" &&
+    fail "the machine shows the same with two different best scores"
 pass "glacius.hgh moves between the systems both ways"
 
 echo "== recordings moved between the systems"

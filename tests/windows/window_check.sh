@@ -10,6 +10,10 @@ set -euo pipefail
 exe="$1" folder="$2" out="$3"
 mkdir -p "$out"
 grab() { xwd -root -silent | xwdtopnm 2>/dev/null | pnmtopng >"$out/$1"; }
+# wine's desktop process, if one lives on from a run without this display,
+# would open no window here: a wine of this display's own.
+wineserver -k 2>/dev/null || true
+wineserver -w 2>/dev/null || true
 openbox >/dev/null 2>&1 &
 manager=$!
 trap 'kill "$manager" 2>/dev/null || true' EXIT
