@@ -11,7 +11,8 @@
 #   - a Linux recording replayed by the Windows program and a Windows
 #     recording replayed by the Linux program, each as the other replays it;
 #   - --help, --version and --where on the console, with the Windows folders;
-#   - the window on Xvfb (window_check.sh): pictures of it in build-win/window.
+#   - the window on Xvfb (window_check.sh): pictures of it in build-win/window;
+#   - Ctrl+C in the console ending a window run (ctrl_c_check.sh).
 #
 #   tests/windows/check.sh ZIP NATIVE_BUILD
 #
@@ -172,6 +173,11 @@ pass "recordings replay the same on both systems: $(cat "$work/replay-linux-on-w
 echo "== the window under wine on Xvfb"
 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/windows/window_check.sh "$exe" "$game" "$root/build-win/window" ||
     fail "the window under wine"
+
+echo "== Ctrl+C in the console"
+x86_64-w64-mingw32-g++-posix -municode -static -O2 tests/windows/console_event.cpp -o "$work/console_event.exe"
+xvfb-run -a bash tests/windows/ctrl_c_check.sh "$work/console_event.exe" "$exe" "$game" "$linux" "$work/ctrl-c" ||
+    fail "Ctrl+C under wine"
 
 if ((failed)); then
     echo "glacius: the Windows checks FAILED"

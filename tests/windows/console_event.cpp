@@ -2,10 +2,12 @@
 // console, sends the group a console event after a while, and exits with
 // the program's status, as a console's user pressing a key would.
 //
-//   console_event.exe c|break SECONDS PROGRAM [ARGUMENT]...
+//   console_event.exe REPORT c|break SECONDS PROGRAM [ARGUMENT]...
 //
-// c sends Ctrl+C, break Ctrl+Break. (Ctrl+C goes to a whole console, this
-// program too, which ignores it.)
+// REPORT gets the program's status ("status N") and any failure: under wine
+// this runs in wineconsole, whose console is a window.
+// c sends Ctrl+C, break Ctrl+Break, to the whole console: the program, and
+// this one, which takes no notice.
 #include <windows.h>
 
 #include <cstdio>
@@ -31,16 +33,19 @@ std::wstring quoted(const wchar_t* argument) {
     return out + L"\"";
 }
 
+BOOL WINAPI takeNoNotice(DWORD) { return TRUE; }
+
 }  // namespace
 
 int wmain(int argc, wchar_t** argv) {
-    if (argc < 4) {
-        std::fputs("usage: console_event c|break SECONDS PROGRAM [ARGUMENT]...\n", stderr);
+    if (argc < 5) {
+        std::fputs("usage: console_event REPORT c|break SECONDS PROGRAM [ARGUMENT]...\n", stderr);
         return 2;
     }
-    // A console for the events, when this program was started without one
-    // (wine from a shell whose streams are files); its own streams stay.
-    ::AllocConsole();
+    std::FILE* report = ::_wfopen(argv[1], L"w");
+    if (report == nullptr) return 2;
+    ++argv;
+    --argc;
     const bool ctrlC = std::wcscmp(argv[1], L"c") == 0;
     const DWORD wait = static_cast<DWORD>(std::wcstod(argv[2], nullptr) * 1000);
     std::wstring line;
@@ -48,20 +53,18 @@ int wmain(int argc, wchar_t** argv) {
     STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     PROCESS_INFORMATION process{};
-    // A group of its own: Ctrl+Break goes to a group, and Ctrl+C is only
-    // ignored by a new group's first process until it sets a handler.
-    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, ctrlC ? 0 : CREATE_NEW_PROCESS_GROUP, nullptr,
-                          nullptr, &startup, &process)) {
-        std::fprintf(stderr, "console_event: cannot start the program: error %lu\n", ::GetLastError());
+    ::SetConsoleCtrlHandler(takeNoNotice, TRUE);
+    if (!::CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, 0, nullptr, nullptr, &startup, &process)) {
+        std::fprintf(report, "console_event: cannot start the program: error %lu\n", ::GetLastError());
         return 2;
     }
-    if (ctrlC) ::SetConsoleCtrlHandler(nullptr, TRUE);
     if (::WaitForSingleObject(process.hProcess, wait) == WAIT_TIMEOUT &&
-        !::GenerateConsoleCtrlEvent(ctrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT, ctrlC ? 0 : process.dwProcessId))
-        std::fprintf(stderr, "console_event: cannot send the event: error %lu\n", ::GetLastError());
+        !::GenerateConsoleCtrlEvent(ctrlC ? CTRL_C_EVENT : CTRL_BREAK_EVENT, 0))
+        std::fprintf(report, "console_event: cannot send the event: error %lu\n", ::GetLastError());
     ::WaitForSingleObject(process.hProcess, INFINITE);
     DWORD status = 0;
     ::GetExitCodeProcess(process.hProcess, &status);
-    std::printf("status %lu\n", status);
+    std::fprintf(report, "status %lu\n", status);
+    std::fclose(report);
     return static_cast<int>(status);
 }
