@@ -92,6 +92,22 @@ status=0
 "$wine" "$exe" --no-such-option >/dev/null 2>&1 || status=$?
 [ "$status" = 2 ] || fail "a bad command line ends with $status, not 2"
 
+# What a name from the command line leads to, as Windows tells it: a folder
+# or a device is no key script, and a hard link of the key script (one file
+# index on one volume) is no place for a recording.
+mkdir -p "$work/names"
+cp "$root/tests/golden/game.keys" "$work/names/keys.txt"
+ln "$work/names/keys.txt" "$work/names/alias.txt"
+refused() {  # refused TEXT ARGUMENT...: status 2, and stderr says TEXT
+    local status=0 said
+    said="$(cd "$work/names" && "$wine" "$exe" --headless --until 1 "${@:2}" 2>&1 >/dev/null)" || status=$?
+    [ "$status" = 2 ] && grep -q -- "$1" <<<"$said" || fail "${*:2}: status $status, $said"
+}
+refused "not a regular file" --keys .
+refused "not a regular file" --keys NUL
+refused "would write over the key script" --keys keys.txt --record alias.txt
+((failed)) || pass "folders, devices and hard links named on the command line are told apart"
+
 echo "== the golden run"
 cmake -DMODE=check -DGLACIUS="$work/glacius-wine" -DPICTURES="$game" -DWORK="$work/golden-windows" \
     -P tests/cli/golden_run.cmake && pass "the golden run under wine matches tests/golden/game.sha256" ||
