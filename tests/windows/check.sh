@@ -107,16 +107,23 @@ refused "not a regular file" --keys .
 refused "not a regular file" --keys NUL
 refused "would write over the key script" --keys keys.txt --record alias.txt
 ((failed)) || pass "folders, devices and hard links named on the command line are told apart"
+# Names beyond ASCII, on the command line (UTF-16 there) and in the folder.
+mkdir -p "$work/names/fjörð ❄"
+cp "$work/names/keys.txt" "$work/names/fjörð ❄/tästen ❄.txt"
+(cd "$work/names" && "$wine" "$exe" --headless --until 5 --keys "fjörð ❄/tästen ❄.txt" \
+    --screenshot "4:fjörð ❄/bild ❄.png" --record "fjörð ❄/aufnahme ❄.rec" >/dev/null 2>&1) &&
+    [ -s "$work/names/fjörð ❄/bild ❄.png" ] && [ -s "$work/names/fjörð ❄/aufnahme ❄.rec" ] &&
+    pass "names beyond ASCII on the command line" || fail "names beyond ASCII on the command line"
 
 echo "== the golden run"
-cmake -DMODE=check -DGLACIUS="$work/glacius-wine" -DPICTURES="$game" -DWORK="$work/golden-windows" \
+cmake -DMODE=check -DGLACIUS="$work/glacius-wine" -DPICTURES="$game" -DWORK="$work/golden-windows ❄" \
     -P tests/cli/golden_run.cmake && pass "the golden run under wine matches tests/golden/game.sha256" ||
     fail "the golden run under wine"
 cmake -DMODE=check -DGLACIUS="$linux" -DPICTURES="$game" -DWORK="$work/golden-linux" \
     -P tests/cli/golden_run.cmake || fail "the golden run on Linux"
 # The golden run enters a new best score: both write the same file.
-cmp "$work/golden-linux/glacius.hgh" "$work/golden-windows/glacius.hgh" &&
-    pass "glacius.hgh written on Windows is the Linux one ($(od -c "$work/golden-windows/glacius.hgh" | head -n 1))" ||
+cmp "$work/golden-linux/glacius.hgh" "$work/golden-windows ❄/glacius.hgh" &&
+    pass "glacius.hgh written on Windows is the Linux one ($(od -c "$work/golden-windows ❄/glacius.hgh" | head -n 1))" ||
     fail "glacius.hgh written on Windows differs from the Linux one"
 
 echo "== glacius.hgh moved between the systems"
@@ -136,7 +143,7 @@ cp "$work/linux-to-windows/glacius.hgh" "$work/linux-to-windows/windows/glacius.
 (cd "$work/linux-to-windows/windows" &&
     "$wine" "$exe" --headless --clock 12:34:56 --keys "$root/tests/golden/game.keys" --until 30 "${shots[@]}" >/dev/null 2>&1) || true
 # From Windows: the golden run's glacius.hgh, as the Windows program wrote it.
-for side in linux windows; do cp "$work/golden-windows/glacius.hgh" "$work/windows-to-linux/$side/glacius.hgh"; done
+for side in linux windows; do cp "$work/golden-windows ❄/glacius.hgh" "$work/windows-to-linux/$side/glacius.hgh"; done
 (cd "$work/windows-to-linux/linux" &&
     "$linux" --headless --clock 12:34:56 --keys "$root/tests/golden/game.keys" --until 30 "${shots[@]}" >/dev/null 2>&1) || true
 (cd "$work/windows-to-linux/windows" &&
@@ -150,7 +157,7 @@ done
 # What each wrote: the best score it read, unchanged (no run here beats it).
 cmp -s "$work/linux-to-windows/glacius.hgh" "$work/linux-to-windows/windows/glacius.hgh" ||
     fail "the Windows program changed the Linux glacius.hgh"
-cmp -s "$work/golden-windows/glacius.hgh" "$work/windows-to-linux/linux/glacius.hgh" ||
+cmp -s "$work/golden-windows ❄/glacius.hgh" "$work/windows-to-linux/linux/glacius.hgh" ||
     fail "the Linux program changed the Windows glacius.hgh"
 # The machine at 25 s shows the best score it read (the bar's mark): two
 # different files show differently, so the screens above compared the files'
