@@ -71,12 +71,15 @@ cmp -s "$work/window_icon.inc" "$work/window_icon-windows.inc" || fail "the wind
 ((failed)) || pass "the six pictures and the icons are the Linux ones"
 
 echo "== the program needs only Windows' own DLLs"
-imports="$(x86_64-w64-mingw32-objdump -p "$exe" | sed -n 's/^.*DLL Name: //p' | tr 'a-z' 'A-Z' | sort)"
+headers="$(x86_64-w64-mingw32-objdump -p "$exe")"
+imports="$(sed -n 's/^.*DLL Name: //p' <<<"$headers" | tr 'a-z' 'A-Z' | sort)"
 own="$(grep -vxE 'ADVAPI32|GDI32|IMM32|KERNEL32|MSVCRT|OLE32|OLEAUT32|SETUPAPI|SHELL32|USER32|VERSION|WINMM' \
     <<<"${imports//.DLL/}" || true)"
 [ -z "$own" ] && pass "it imports $(tr '\n' ' ' <<<"$imports")" || fail "glacius.exe needs DLLs beside it: $own"
-x86_64-w64-mingw32-objdump -p "$exe" | grep -q 'Subsystem.*(Windows GUI)' || fail "glacius.exe is no window program"
-strings -el "$exe" | grep -qx "$("$linux" --version | cut -d' ' -f2)" || fail "glacius.exe has no version resource"
+grep -q 'Subsystem.*(Windows GUI)' <<<"$headers" || fail "glacius.exe is no window program"
+version="$("$linux" --version | cut -d' ' -f2)"
+strings -el "$exe" >"$work/strings.txt"
+grep -qx "$version" "$work/strings.txt" || fail "glacius.exe has no version resource"
 
 echo "== the console"
 help="$("$wine" "$exe" --help 2>&1)" || fail "--help's status"
