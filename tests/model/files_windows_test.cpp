@@ -396,6 +396,27 @@ TEST(FilesOnWindows, ATemporaryFileIsKeptWhileItsWriterLivesAndRemovedOnceItIsGo
     EXPECT_EQ(entriesIn(dir.path()), 2U);
 }
 
+// A name of the pattern that is taken, by a file someone holds (not to be
+// removed) or a folder, is neither opened nor in the way: the next is used.
+TEST(FilesOnWindows, ATakenTemporaryNameMovesTheSaveOnToTheNext) {
+    Folder dir;
+    const fs::path file = dir.path() / "glacius.hgh";
+    put(file, kOld);
+    const fs::path held = AsideFile::temporaryName(file, 0);
+    put(held, "another's");
+    const HANDLE holder =
+        ::CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    fs::create_directory(AsideFile::temporaryName(file, 1));
+
+    DirectoryFiles(dir.path()).writeText("glacius.hgh", kNew);
+    EXPECT_EQ(contentOf(file), kNew);
+    ::CloseHandle(holder);
+    EXPECT_EQ(contentOf(held), "another's");
+    EXPECT_TRUE(fs::is_directory(AsideFile::temporaryName(file, 1)));
+    EXPECT_EQ(entriesIn(dir.path()), 3U);
+}
+
 TEST(FilesOnWindows, AReplaysFolderIsKeptWhileHeldAndRemovedOnceNobodyHoldsIt) {
     Folder parent;
     auto held = std::make_unique<TemporaryFolder>(parent.path(), "glacius-replay-");
