@@ -1,21 +1,28 @@
 # The unit tests on Windows: cross-built with mingw-w64
 # (cmake/mingw-w64-x86_64.cmake) and run under wine when the build machine
 # is not Windows (docs/development.md says how). The tests here are those
-# that need no POSIX: the model with the file layer's Windows code, the
-# formats, the game's that need no rig of the program, the hosts' plain
-# parts. Left out, as they are POSIX's own:
-#   model/files_test.cpp           fork(2) for the second writer, flock(2),
-#                                  FIFOs, symbolic links, permission bits, a
-#                                  setuid(2) child, RLIMIT_FSIZE, /proc; its
-#                                  Windows counterpart is files_windows_test.cpp
-#   support/test_support.cpp and the tests on it (model/display, keyboard,
-#   quoting, formats/wav_writer, game/game_run, high_score_file, picture_file,
-#   shell, sound_switch_sweep, sprite_bank, host/headless_host, app/*): its
-#                                  root-dropping child (fork, setuid), its
-#                                  file-size limit (setrlimit), the program's
-#                                  whole run (the app layer)
-#   the SDL window's tests, the real binary's (cli.*), the layering check and
-#   the browser's: the window, Xvfb, the shell scripts, node.
+# that need no POSIX: the model with the file layer's Windows code
+# (model/files_windows_test.cpp), the formats' key scripts, the hosts'
+# plain parts, and (GLACIUS_WINDOWS_RIG_TESTS) the game's and the headless
+# host's tests on the program's rigs. Left out, as they need POSIX:
+#   model/files_test.cpp        fork(2) for a second writer, flock(2), FIFOs,
+#                               symbolic links to /dev, permission bits, a
+#                               setuid(2) child, RLIMIT_FSIZE, /proc (its
+#                               Windows counterpart is files_windows_test.cpp)
+#   model/quoting_test.cpp      file names of bytes that are no UTF-8, which a
+#                               UTF-16 name cannot hold
+#   game/shell_test.cpp, formats/wav_writer_test.cpp
+#                               FIFOs, links to /dev, a setuid(2) child
+#                               (asUserNotRoot), a file-size limit
+#                               (FileSizeLimit): test_support.h has neither
+#                               on Windows
+#   app/*, host/web_host_test.cpp, host/sdl/*
+#                               fork(2) and signals for the run's ending,
+#                               setuid(2), the real binary, the SDL window,
+#                               the page's sources
+#   cli.*, dist.*, layout.*     the real binary's and the tree's checks: shell
+#                               scripts, Xvfb, man, the layering check (run by
+#                               the Linux build)
 
 # GoogleTest for Windows: an installed one, else built here from its
 # sources (Debian's googletest package puts them in /usr/src/googletest).
@@ -58,6 +65,42 @@ add_executable(glacius_windows_tests
 target_include_directories(glacius_windows_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/support)
 target_link_libraries(glacius_windows_tests PRIVATE glacius_hosts glacius_game glacius_warnings GTest::gtest
                                                     GTest::gtest_main)
+# The game's tests on the program's rigs (tests/support: a whole run of the
+# program, the pictures the build draws). They need the program's own
+# Windows code (src/app; OFF leaves them out where that is not there) and
+# the pictures: GLACIUS_WINDOWS_PICTURES is a folder that holds the six (a
+# Linux build's, which are the same bytes), else this build's.
+option(GLACIUS_WINDOWS_RIG_TESTS "The game's tests on the program's rigs, under wine" ON)
+set(GLACIUS_WINDOWS_PICTURES ${PROJECT_BINARY_DIR} CACHE PATH "A folder with the six picture files, for the tests")
+if(GLACIUS_WINDOWS_RIG_TESTS)
+  target_sources(glacius_windows_tests PRIVATE
+    game/attract_closing_test.cpp
+    game/attract_intro_test.cpp
+    game/attract_title_test.cpp
+    game/bonus_animations_test.cpp
+    game/bonus_bar_test.cpp
+    game/bonus_game_test.cpp
+    game/bonus_story_test.cpp
+    game/game_over_test.cpp
+    game/game_run_test.cpp
+    game/high_score_file_test.cpp
+    game/machine_coins_test.cpp
+    game/machine_game_test.cpp
+    game/machine_hold_test.cpp
+    game/machine_payout_test.cpp
+    game/machine_reels_test.cpp
+    game/picture_file_test.cpp
+    game/sound_switch_sweep_test.cpp
+    game/sprite_bank_test.cpp
+    game/tap_sweep_test.cpp
+    game/tune_table_test.cpp
+    host/headless_host_test.cpp
+    model/display_test.cpp
+    model/keyboard_test.cpp
+    support/test_support.cpp)
+  target_link_libraries(glacius_windows_tests PRIVATE glacius_app)
+  target_compile_definitions(glacius_windows_tests PRIVATE GLACIUS_PICTURE_DIR="${GLACIUS_WINDOWS_PICTURES}")
+endif()
 # One program, without the compiler's DLLs beside it.
 target_link_options(glacius_windows_tests PRIVATE -static)
 # Listed when ctest runs, not when the build does: wine starts at most then.

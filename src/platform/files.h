@@ -79,14 +79,17 @@ private:
     std::string reason_;
 };
 
-// A file open at the system: a descriptor on POSIX, a HANDLE on Windows.
-// kNoFile is none.
+// A file open at the system: a descriptor on POSIX, a HANDLE on Windows
+// (kNoFile is none); and a failure of the system's: an errno, a
+// GetLastError().
 #ifdef _WIN32
 using FileHandle = void*;
 inline constexpr FileHandle kNoFile = nullptr;
+using SystemError = unsigned long;
 #else
 using FileHandle = int;
 inline constexpr FileHandle kNoFile = -1;
+using SystemError = int;
 #endif
 
 // The calls by which a written file reaches the disk, each as the system's
@@ -167,7 +170,7 @@ public:
     static std::filesystem::path temporaryName(const std::filesystem::path& file, int attempt);
 
 private:
-    [[noreturn]] void failAndDiscard(unsigned long osError, std::string_view what);
+    [[noreturn]] void failAndDiscard(SystemError osError, std::string_view what);
     void writeFully(std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset);
 
     DiskCalls* calls_;

@@ -45,8 +45,8 @@ private:
 constexpr int kMostLinks = 40;
 
 // The game's error number for a failure of the system at `path`.
-int errorNumberFor(unsigned long osError, const std::filesystem::path& path) {
-    switch (static_cast<int>(osError)) {
+int errorNumberFor(SystemError osError, const std::filesystem::path& path) {
+    switch (osError) {
         case ENOENT: {
             std::error_code ec;
             return std::filesystem::is_directory(folderOf(path), ec) ? errors::kFileNotFound : errors::kPathNotFound;
@@ -64,8 +64,8 @@ namespace files_system {
 
 unsigned long processId() { return static_cast<unsigned long>(::getpid()); }
 
-void fail(unsigned long osError, const std::filesystem::path& path, std::string_view what) {
-    const std::string reason = std::strerror(static_cast<int>(osError));
+void fail(SystemError osError, const std::filesystem::path& path, std::string_view what) {
+    const std::string reason = std::strerror(osError);
     throw FileFailure(errorNumberFor(osError, path), std::string(what) + " " + quotedPath(path) + ": " + reason,
                       reason);
 }
@@ -259,7 +259,7 @@ void AsideFile::discard() {
     ::close(std::exchange(fd_, kNoFile));
 }
 
-void AsideFile::failAndDiscard(unsigned long osError, std::string_view what) {
+void AsideFile::failAndDiscard(SystemError osError, std::string_view what) {
     discard();
     fail(osError, target_, what);
 }

@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files.h"
+
 namespace glacius::platform::files_system {
 
 // The folder that holds `file`: "." for a name without one.
@@ -27,6 +29,6 @@ bool temporaryFolderName(std::string_view name, std::string_view prefix);
 // (an errno, a GetLastError()) at `path` thrown as the game's error with
 // the system's reason.
 unsigned long processId();
-[[noreturn]] void fail(unsigned long osError, const std::filesystem::path& path, std::string_view what);
+[[noreturn]] void fail(SystemError osError, const std::filesystem::path& path, std::string_view what);
 
 }  // namespace glacius::platform::files_system

@@ -50,7 +50,7 @@ private:
 };
 
 // The system's reason for `error`, as UTF-8 text of one line.
-std::string reasonFor(unsigned long error) {
+std::string reasonFor(SystemError error) {
     wchar_t* text = nullptr;
     const DWORD length =
         ::FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
@@ -72,7 +72,7 @@ std::string reasonFor(unsigned long error) {
 }
 
 // The game's error number for a failure of the system at `path`.
-int errorNumberFor(unsigned long error, const std::filesystem::path& path) {
+int errorNumberFor(SystemError error, const std::filesystem::path& path) {
     switch (error) {
         case ERROR_FILE_NOT_FOUND: {
             std::error_code ec;
@@ -174,7 +174,7 @@ namespace files_system {
 
 unsigned long processId() { return ::GetCurrentProcessId(); }
 
-void fail(unsigned long osError, const std::filesystem::path& path, std::string_view what) {
+void fail(SystemError osError, const std::filesystem::path& path, std::string_view what) {
     const std::string reason = reasonFor(osError);
     throw FileFailure(errorNumberFor(osError, path), std::string(what) + " " + quotedPath(path) + ": " + reason,
                       reason);
@@ -348,7 +348,7 @@ void AsideFile::discard() {
     ::DeleteFileW(temporary_.c_str());
 }
 
-void AsideFile::failAndDiscard(unsigned long osError, std::string_view what) {
+void AsideFile::failAndDiscard(SystemError osError, std::string_view what) {
     discard();
     fail(osError, target_, what);
 }

@@ -81,7 +81,21 @@ std::string utf8Path(const std::filesystem::path& path) {
 }
 
 std::string quotedPath(const std::filesystem::path& path) {
-    return quotedText(utf8Path(path), std::string::npos, true);
+    std::string quoted = quotedText(utf8Path(path), std::string::npos, true);
+#ifdef _WIN32
+    // A backslash in a path on Windows is always the folders' separator (no
+    // name can hold one): shown as it is, once.
+    std::string shown;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        shown += quoted[i];
+        if (quoted[i] == '\\' && i + 1 < quoted.size() && quoted[i + 1] == '\\')
+            ++i;
+        else if (quoted[i] == '\\' && i + 1 < quoted.size())
+            shown += quoted[++i];
+    }
+    quoted = std::move(shown);
+#endif
+    return quoted;
 }
 
 std::string shownPath(const std::filesystem::path& path) {

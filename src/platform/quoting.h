@@ -24,7 +24,8 @@ std::string quotedText(std::string_view text, std::size_t longest = std::string_
 // from UTF-16 on Windows.
 std::string utf8Path(const std::filesystem::path& path);
 
-// A file's name, as every message names one: quoted, in full.
+// A file's name, as every message names one: quoted, in full. On Windows a
+// backslash, the separator of its folders, is shown as it is.
 std::string quotedPath(const std::filesystem::path& path);
 
 // A file's name where it stands by itself (a listing of folders, the place

@@ -149,10 +149,11 @@ TEST(FilesOnWindows, NamesInAnyScriptReachTheSystemAsThemselves) {
     // And a message names them as they are, in UTF-8.
     const Outcome missing = outcomeOf([&] { files.readText("\xc3\xa9t\xc3\xa9.pix"); });
     EXPECT_EQ(missing.number, errors::kFileNotFound);
-    EXPECT_NE(missing.message.find("\xc3\x9c"
-                                   "bung\\\\\xc3\xa9t\xc3\xa9.pix\""),
-              std::string::npos)
-        << missing.message;
+    // (A backslash, which no name can hold, is the folders' separator there.)
+    const std::string named =
+        "\\\xc3\x9c"
+        "bung\\\xc3\xa9t\xc3\xa9.pix\": ";
+    EXPECT_NE(missing.message.find(named), std::string::npos) << missing.message;
 }
 
 TEST(FilesOnWindows, NamesThatWindowsKeepsForItselfAreRefused) {
@@ -320,6 +321,19 @@ public:
         fs::path name = target;
         return name += "." + std::to_string(process_.dwProcessId) + "-0.new";
     }
+    // Asked to commit its save: what it said.
+    std::string committed(const fs::path& target) {
+        const fs::path done = fs::path(target) += ".done";
+        put(fs::path(target) += ".commit", "");
+        for (int waited = 0; !fs::exists(done); waited += 10) {
+            if (waited > 60000) return "no answer";
+            ::Sleep(10);
+        }
+        ::Sleep(50);
+        const std::string said = contentOf(done);
+        fs::remove(done);
+        return said;
+    }
     // Ended as by the task manager: no chance to clean up.
     void end() {
         if (process_.hProcess == nullptr) return;
@@ -335,13 +349,23 @@ private:
 
 // Started again by Writer, with GLACIUS_HELD_SAVE set, this program is that
 // other writer before any test runs: it holds a save of the file named
-// there half-written until it is ended.
+// there half-written until the test asks for its commit (a file ".commit"
+// beside it), and then until it is ended.
 [[maybe_unused]] const bool kHoldsASave = [] {
     const wchar_t* target = ::_wgetenv(L"GLACIUS_HELD_SAVE");
     if (target == nullptr) return false;
-    AsideFile aside{fs::path(target)};
+    const fs::path file(target);
+    AsideFile aside(file);
     aside.write(bytesOf("12"));
-    put(fs::path(target) += ".ready", "up");
+    put(fs::path(file) += ".ready", "up");
+    while (!fs::exists(fs::path(file) += ".commit")) ::Sleep(10);
+    fs::remove(fs::path(file) += ".commit");
+    try {
+        (void)aside.commit();
+        put(fs::path(file) += ".done", "saved");
+    } catch (const Failure& failure) {
+        put(fs::path(file) += ".done", failure.what());
+    }
     for (;;) ::Sleep(1000);
 }();
 
@@ -366,11 +390,31 @@ TEST(FilesOnWindows, ATemporaryFileIsKeptWhileItsWriterLivesAndRemovedOnceItIsGo
     EXPECT_FALSE(fs::exists(dir.path() / "glacius.hgh.1-0.new"));
     EXPECT_TRUE(fs::exists(dir.path() / "glacius.hgh.1-x.new"));
     EXPECT_EQ(entriesIn(dir.path()), 3U);
-
-    live.end();
-    removeStaleTemporaries(file);
-    EXPECT_FALSE(fs::exists(live.temporaryOf(file)));
+    // The live writer's save goes through as if no other had run.
+    EXPECT_EQ(live.committed(file), "saved");
+    EXPECT_EQ(contentOf(file), "12");
     EXPECT_EQ(entriesIn(dir.path()), 2U);
+}
+
+// A name of the pattern that is taken, by a file someone holds (not to be
+// removed) or a folder, is neither opened nor in the way: the next is used.
+TEST(FilesOnWindows, ATakenTemporaryNameMovesTheSaveOnToTheNext) {
+    Folder dir;
+    const fs::path file = dir.path() / "glacius.hgh";
+    put(file, kOld);
+    const fs::path held = AsideFile::temporaryName(file, 0);
+    put(held, "another's");
+    const HANDLE holder =
+        ::CreateFileW(held.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+    fs::create_directory(AsideFile::temporaryName(file, 1));
+
+    DirectoryFiles(dir.path()).writeText("glacius.hgh", kNew);
+    EXPECT_EQ(contentOf(file), kNew);
+    ::CloseHandle(holder);
+    EXPECT_EQ(contentOf(held), "another's");
+    EXPECT_TRUE(fs::is_directory(AsideFile::temporaryName(file, 1)));
+    EXPECT_EQ(entriesIn(dir.path()), 3U);
 }
 
 TEST(FilesOnWindows, AReplaysFolderIsKeptWhileHeldAndRemovedOnceNobodyHoldsIt) {
