@@ -6,12 +6,19 @@
 
 set(GLACIUS_SRC ${GLACIUS_ROOT}/src)
 
-# The machine model: no SDL, no I/O but files.
+# The machine model: no SDL, no I/O but files, whose calls to the system
+# are Windows' own there and POSIX's everywhere else.
+if(WIN32)
+  set(GLACIUS_FILES_SYSTEM ${GLACIUS_SRC}/platform/files_windows.cpp)
+else()
+  set(GLACIUS_FILES_SYSTEM ${GLACIUS_SRC}/platform/files_posix.cpp)
+endif()
 set(GLACIUS_PLATFORM_SOURCES
   ${GLACIUS_SRC}/platform/band_limited_step.cpp
   ${GLACIUS_SRC}/platform/display.cpp
   ${GLACIUS_SRC}/platform/failure.cpp
-  ${GLACIUS_SRC}/platform/files.cpp
+  ${GLACIUS_SRC}/platform/files_common.cpp
+  ${GLACIUS_FILES_SYSTEM}
   ${GLACIUS_SRC}/platform/font.cpp
   ${GLACIUS_SRC}/platform/keyboard.cpp
   ${GLACIUS_SRC}/platform/layered_files.cpp

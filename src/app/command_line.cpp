@@ -14,6 +14,17 @@ const char* const kVersion = "glacius " GLACIUS_VERSION;
 
 namespace {
 
+// A file name from the command line. On Windows the program takes its
+// arguments as UTF-16 and hands them on as UTF-8 (main.cpp), which a path
+// takes as such rather than in the system's code page.
+std::filesystem::path argumentPath(const std::string& value) {
+#ifdef _WIN32
+    return std::filesystem::path(std::u8string(value.begin(), value.end()));
+#else
+    return value;
+#endif
+}
+
 // What an option does to the Options: a flag sets a member; a file name is
 // kept as it is, if not empty; any other value is read by its own reader,
 // which throws CommandLineError (the option's `name` for its message).
@@ -68,7 +79,7 @@ void readScreenshot(Options& options, std::string_view name, const std::string& 
     const std::size_t colon = value.find(':');
     const auto at = colon == std::string::npos ? std::nullopt : formats::parseSeconds(value.substr(0, colon));
     if (!at || colon + 1 >= value.size()) throw CommandLineError(wanted(name, "SECONDS:FILE.png", value));
-    options.screenshots.push_back(Screenshot{*at, value.substr(colon + 1)});
+    options.screenshots.push_back(Screenshot{*at, argumentPath(value.substr(colon + 1))});
 }
 
 void readScale(Options& options, std::string_view name, const std::string& value) {
@@ -205,8 +216,13 @@ constexpr std::string_view kWindowStart =
     "In the window:\n";
 constexpr std::string_view kWindowEnd =
     "  Keys: Alt+Enter switches full screen; F12 saves a screenshot\n"
+#ifdef _WIN32
+    "  glacius-YYYYMMDD-HHMMSS.png in the Pictures folder's glacius\n"
+    "  folder, named in the title; closing the\n"
+#else
     "  glacius-YYYYMMDD-HHMMSS.png in $XDG_PICTURES_DIR/glacius\n"
     "  (~/Pictures/glacius), named in the title; closing the\n"
+#endif
     "  window or Ctrl+C ends the program at once. --keys, --until and\n"
     "  --screenshot count the game's own clock, which keeps to real time\n"
     "  (time lost to a stalled window is let go), so a script plays the\n"
@@ -216,10 +232,17 @@ constexpr std::string_view kUsageEnd =
     "\n"
     "Files: started in a folder that holds the six pictures (*.pix), glacius\n"
     "keeps the best score, glacius.hgh, there too. Anywhere else it keeps it in\n"
+#ifdef _WIN32
+    "%APPDATA%\\glacius (the roaming application data folder), made on the\n"
+    "first start, and reads the pictures beside glacius.exe, unless that folder\n"
+    "has its own copy. The window remembers its size, place, scaling and\n"
+    "volume in %APPDATA%\\glacius\\glacius.conf.\n"
+#else
     "$XDG_DATA_HOME/glacius (~/.local/share/glacius), made on the first start,\n"
     "and reads the installed pictures, unless that folder has its own copy.\n"
     "The window remembers its size, place, scaling and volume in\n"
     "$XDG_CONFIG_HOME/glacius/glacius.conf (~/.config/glacius/glacius.conf).\n"
+#endif
     "--where shows each of these folders and files.\n"
     "\n"
     "Exit status:\n"
@@ -230,7 +253,12 @@ constexpr std::string_view kUsageEnd =
     "     that is no regular file or too long, an output named on it that\n"
     "     is a file the run reads or another output, or a screenshot, WAV\n"
     "     file or recording that could not be written or taken\n"
-    "  3  an error report after the error trap was already used\n";
+    "  3  an error report after the error trap was already used\n"
+#ifdef _WIN32
+    "  130 Ctrl+C, 131 Ctrl+Break, 129 the console closed, log-off or shutdown;\n"
+    "     the recording is written and the WAV file completed even then\n"
+#endif
+    ;
 
 // An option's help starts in this column, on the line of its names if they
 // leave two blanks before it, else on the next.
@@ -415,7 +443,7 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
         }
         if (const auto* file = std::get_if<FileName>(&option->action)) {
             if (value->empty()) throw CommandLineError(name + " wants a file name");
-            options.*file->member = *value;
+            options.*file->member = argumentPath(*value);
         } else {
             std::get<ValueReader>(option->action)(options, option->name, *value);
         }

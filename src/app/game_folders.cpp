@@ -1,8 +1,16 @@
 #include "app/game_folders.h"
 
+#ifdef _WIN32
+// windows.h first: the others need its definitions.
+#include <windows.h>
+//
+#include <knownfolders.h>
+#include <shlobj.h>
+#else
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -39,7 +47,7 @@ bool holdsThePictures(const std::filesystem::path& folder) {
     return true;
 }
 
-std::optional<std::string> variable(const char* name) {
+[[maybe_unused]] std::optional<std::string> variable(const char* name) {
     const char* value = std::getenv(name);
     if (value == nullptr) return std::nullopt;
     return std::string(value);
@@ -88,7 +96,7 @@ std::optional<std::filesystem::path> picturesFromUserDirs(const std::string& tex
     return found;
 }
 
-std::optional<std::string> smallFile(const std::filesystem::path& file) {
+[[maybe_unused]] std::optional<std::string> smallFile(const std::filesystem::path& file) {
     std::ifstream in(file, std::ios::binary);
     if (!in) return std::nullopt;
     std::string text(64 * 1024, '\0');
@@ -97,9 +105,46 @@ std::optional<std::string> smallFile(const std::filesystem::path& file) {
     return text;
 }
 
+#ifdef _WIN32
+
+std::optional<std::filesystem::path> knownFolder(const KNOWNFOLDERID& id) {
+    wchar_t* found = nullptr;
+    std::optional<std::filesystem::path> folder;
+    if (::SHGetKnownFolderPath(id, KF_FLAG_DEFAULT, nullptr, &found) == S_OK && found != nullptr && *found != 0)
+        folder = std::filesystem::path(found);
+    ::CoTaskMemFree(found);
+    return folder;
+}
+
+// The folder of glacius.exe, however long its name.
+std::optional<std::filesystem::path> programFolder() {
+    std::wstring name(MAX_PATH, L'\0');
+    for (;;) {
+        const DWORD length = ::GetModuleFileNameW(nullptr, name.data(), static_cast<DWORD>(name.size()));
+        if (length == 0) return std::nullopt;
+        if (length < name.size()) {
+            name.resize(length);
+            return std::filesystem::path(name).parent_path();
+        }
+        name.resize(name.size() * 2);
+    }
+}
+
+#endif
+
 }  // namespace
 
 FolderEnvironment currentFolderEnvironment() {
+#ifdef _WIN32
+    FolderEnvironment environment;
+    std::error_code ec;
+    environment.current = std::filesystem::current_path(ec);
+    if (ec) environment.current = ".";
+    environment.applicationData = knownFolder(FOLDERID_RoamingAppData);
+    environment.knownPictures = knownFolder(FOLDERID_Pictures);
+    if (const auto program = programFolder()) environment.shareFolders.push_back(program->lexically_normal());
+    return environment;
+#else
     FolderEnvironment environment;
     std::error_code ec;
     environment.current = std::filesystem::current_path(ec);
@@ -124,6 +169,7 @@ FolderEnvironment currentFolderEnvironment() {
     add(GLACIUS_SHARE_FOLDER);
     if (!ec) add(program.parent_path());
     return environment;
+#endif
 }
 
 GameFolders chooseGameFolders(const FolderEnvironment& environment) {
@@ -133,7 +179,9 @@ GameFolders chooseGameFolders(const FolderEnvironment& environment) {
         folders.inCurrentFolder = true;
         return folders;
     }
-    if (absolute(environment.xdgDataHome))
+    if (environment.applicationData)
+        folders.game = *environment.applicationData / "glacius";
+    else if (absolute(environment.xdgDataHome))
         folders.game = std::filesystem::path(*environment.xdgDataHome) / "glacius";
     else if (absolute(environment.home))
         folders.game = std::filesystem::path(*environment.home) / ".local/share/glacius";
@@ -152,12 +200,15 @@ GameFolders chooseGameFolders(const FolderEnvironment& environment) {
 }
 
 std::optional<std::filesystem::path> settingsFile(const FolderEnvironment& environment) {
+    if (environment.applicationData)
+        return (*environment.applicationData / "glacius" / "glacius.conf").lexically_normal();
     const auto config = configHome(environment);
     if (!config) return std::nullopt;
     return (*config / "glacius" / "glacius.conf").lexically_normal();
 }
 
 std::optional<std::filesystem::path> picturesFolder(const FolderEnvironment& environment) {
+    if (environment.knownPictures) return environment.knownPictures->lexically_normal();
     if (environment.xdgPicturesDir && !environment.xdgPicturesDir->empty())
         if (auto folder = userDir(*environment.xdgPicturesDir, environment.home)) return folder;
     if (environment.userDirs)
@@ -173,6 +224,14 @@ std::optional<std::filesystem::path> screenshotFolder(const FolderEnvironment& e
 }
 
 void makeGameFolder(const GameFolders& folders) {
+#ifdef _WIN32
+    // The folders under the user's profile are the user's alone already.
+    std::error_code made;
+    std::filesystem::create_directories(folders.game, made);
+    if (made)
+        throw std::runtime_error("cannot make the game folder " + platform::quotedPath(folders.game) + ": " +
+                                 made.message());
+#else
     std::filesystem::path made;
     for (const std::filesystem::path& part : folders.game) {
         made /= part;
@@ -180,6 +239,7 @@ void makeGameFolder(const GameFolders& folders) {
         throw std::runtime_error("cannot make the game folder " + platform::quotedPath(made) + ": " +
                                  std::strerror(errno));
     }
+#endif
     std::error_code ec;
     if (!std::filesystem::is_directory(folders.game, ec))
         throw std::runtime_error("cannot use the game folder " + platform::quotedPath(folders.game) +

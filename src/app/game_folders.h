@@ -4,6 +4,10 @@
 // keeps glacius.hgh in the player's game folder, $XDG_DATA_HOME/glacius
 // (~/.local/share/glacius by default), and reads the pictures from the
 // installed share folder, unless the game folder has its own copy of one.
+// On Windows the game folder is %APPDATA%\glacius (the roaming application
+// data folder), the settings are there too, the screenshots go to the
+// Pictures folder's glacius, and the installed pictures are those beside
+// glacius.exe.
 #pragma once
 
 #include <filesystem>
@@ -30,6 +34,10 @@ struct FolderEnvironment {
     std::optional<std::string> xdgConfigHome;   // $XDG_CONFIG_HOME, if set
     std::optional<std::string> xdgPicturesDir;  // $XDG_PICTURES_DIR, if set
     std::optional<std::string> userDirs;        // the text of $XDG_CONFIG_HOME/user-dirs.dirs, if there is one
+    // Windows' known folders, which, when named, take the place of the
+    // above: the roaming application data folder and the Pictures folder.
+    std::optional<std::filesystem::path> applicationData;
+    std::optional<std::filesystem::path> knownPictures;
 };
 
 struct GameFolders {

@@ -9,7 +9,11 @@ namespace glacius::app {
 
 std::string HotkeyScreenshots::fileName(std::time_t t, int attempt) {
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &t);
+#else
     localtime_r(&t, &local);
+#endif
     char stamp[32];
     std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
     std::string name = std::string("glacius-") + stamp;

@@ -1,13 +1,18 @@
 #include "app/key_files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <iostream>
+#include <system_error>
 
 #include "platform/quoting.h"
 
@@ -19,6 +24,35 @@ std::optional<std::string> readCommandLineFile(const std::filesystem::path& path
         std::cerr << "glacius: cannot read " << what << " " << platform::quotedPath(path) << ": " << why << "\n";
         return std::nullopt;
     };
+#ifdef _WIN32
+    // The name as UTF-16, as the system takes it; shared so that a file
+    // another program has open can be read.
+    const HANDLE file =
+        ::CreateFileW(path.c_str(), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                      OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = ::GetLastError();
+        // A folder cannot be opened as a file: say what it is.
+        if (error == ERROR_ACCESS_DENIED && std::filesystem::is_directory(path)) return refuse("not a regular file");
+        return refuse(std::system_category().message(static_cast<int>(error)));
+    }
+    struct Closer {
+        HANDLE file;
+        ~Closer() { ::CloseHandle(file); }
+    } closer{file};
+    // A pipe or a console has no end to read to.
+    if (::GetFileType(file) != FILE_TYPE_DISK) return refuse("not a regular file");
+    std::string bytes;
+    char chunk[65536];
+    while (bytes.size() <= most) {
+        DWORD n = 0;
+        const auto wanted = static_cast<DWORD>(std::min(sizeof chunk, most + 1 - bytes.size()));
+        if (!::ReadFile(file, chunk, wanted, &n, nullptr))
+            return refuse(std::system_category().message(static_cast<int>(::GetLastError())));
+        if (n == 0) return bytes;
+        bytes.append(chunk, n);
+    }
+#else
     // Without O_NONBLOCK, opening a FIFO would wait for a writer.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) return refuse(std::strerror(errno));
@@ -38,6 +72,7 @@ std::optional<std::string> readCommandLineFile(const std::filesystem::path& path
         if (n == 0) return bytes;
         bytes.append(chunk, static_cast<std::size_t>(n));
     }
+#endif
     return refuse("longer than " + std::to_string(most >> 20) + " MiB");
 }
 

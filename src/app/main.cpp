@@ -1,6 +1,15 @@
 // glacius: picks a host from the command line and runs the game on it.
+#ifdef _WIN32
+// windows.h first: shellapi.h needs its definitions.
+#include <windows.h>
+//
+#include <shellapi.h>
+
+#include <cstdio>
+#else
 #include <fcntl.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <csignal>
@@ -24,6 +33,54 @@ namespace {
 using namespace glacius;
 using glacius::app::kExitBadCommandLine;
 
+#ifdef _WIN32
+
+// The program is a window program: started from Explorer it opens no
+// console. Started from a console it takes that one, so that what it prints
+// (the help, --where, --headless's messages) shows there and the console's
+// Ctrl+C and Ctrl+Break reach it (run_ending.cpp); a stream already
+// redirected to a file or a pipe stays as it is.
+void useParentConsole() {
+    const DWORD kinds[] = {STD_INPUT_HANDLE, STD_OUTPUT_HANDLE, STD_ERROR_HANDLE};
+    HANDLE given[3];
+    bool redirected[3];
+    for (int i = 0; i < 3; ++i) {
+        given[i] = ::GetStdHandle(kinds[i]);
+        redirected[i] =
+            given[i] != nullptr && given[i] != INVALID_HANDLE_VALUE && ::GetFileType(given[i]) != FILE_TYPE_UNKNOWN;
+    }
+    if (!::AttachConsole(ATTACH_PARENT_PROCESS)) return;
+    for (int i = 0; i < 3; ++i)
+        if (redirected[i]) ::SetStdHandle(kinds[i], given[i]);
+    FILE* reopened = nullptr;
+    if (!redirected[0]) ::freopen_s(&reopened, "CONIN$", "r", stdin);
+    if (!redirected[1]) ::freopen_s(&reopened, "CONOUT$", "w", stdout);
+    if (!redirected[2]) ::freopen_s(&reopened, "CONOUT$", "w", stderr);
+    ::SetConsoleOutputCP(CP_UTF8);  // the messages are UTF-8
+    std::cin.clear();
+    std::cout.clear();
+    std::cerr.clear();
+}
+
+// The arguments as the system has them, UTF-16, in UTF-8.
+std::vector<std::string> commandLineArguments() {
+    std::vector<std::string> arguments;
+    int count = 0;
+    wchar_t** wide = ::CommandLineToArgvW(::GetCommandLineW(), &count);
+    if (wide == nullptr) return arguments;
+    for (int i = 1; i < count; ++i) {
+        const int length = ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, nullptr, 0, nullptr, nullptr);
+        std::string argument(length > 0 ? static_cast<std::size_t>(length) : 1, '\0');
+        ::WideCharToMultiByte(CP_UTF8, 0, wide[i], -1, argument.data(), length, nullptr, nullptr);
+        argument.resize(argument.size() - 1);
+        arguments.push_back(std::move(argument));
+    }
+    ::LocalFree(wide);
+    return arguments;
+}
+
+#else
+
 // A standard descriptor closed at the start (as a desktop launcher or a
 // daemon may start the program) is opened on the null device: otherwise the
 // first file the run opens takes its number, and the program's own messages
@@ -40,6 +97,8 @@ void keepStandardDescriptorsOpen() {
     }
 }
 
+#endif
+
 // What a run wrote on stdout (the help, the folders, a replay's last line)
 // reached it, else a message and status 2, as for any file that cannot be
 // written: a full device, a closed file. `status` otherwise.
@@ -49,8 +108,11 @@ int checkedOutput(int status) {
     // The stream keeps no reason; a write's own error is still in errno
     // unless something else has set it since.
     const int error = errno;
-    const bool writeError =
-        error == ENOSPC || error == EIO || error == EPIPE || error == EBADF || error == EDQUOT || error == EFBIG;
+    const bool writeError = error == ENOSPC || error == EIO || error == EPIPE || error == EBADF ||
+#ifdef EDQUOT
+                            error == EDQUOT ||
+#endif
+                            error == EFBIG;
     std::cerr << "glacius: cannot write to standard output"
               << (writeError ? std::string(": ") + std::strerror(error) : std::string()) << "\n";
     return status == 0 ? kExitBadCommandLine : status;
@@ -70,15 +132,23 @@ int runHeadless(const app::Options& options) {
 }  // namespace
 
 int main(int argc, char** argv) {
+#ifdef _WIN32
+    (void)argc;
+    (void)argv;
+    useParentConsole();
+    const std::vector<std::string> arguments = commandLineArguments();
+#else
+    const std::vector<std::string> arguments(argv + 1, argv + argc);
     keepStandardDescriptorsOpen();
     // A file-size limit (ulimit -f) refuses a write with EFBIG, as a full
     // disk refuses one with ENOSPC: the write fails, says so and keeps the
     // old file, and the run goes on. Without this the limit's signal would
     // end the program at once, its files half-written.
     std::signal(SIGXFSZ, SIG_IGN);
+#endif
     app::Options options;
     try {
-        options = app::parseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+        options = app::parseCommandLine(arguments);
     } catch (const app::CommandLineError& e) {
         std::cerr << "glacius: " << e.what() << "\nTry 'glacius --help'.\n";
         return kExitBadCommandLine;

@@ -1,8 +1,12 @@
 #include "app/native_place.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/file.h>
 #include <unistd.h>
+#endif
 
 #include <cerrno>
 #include <cstdlib>
@@ -23,6 +27,40 @@ namespace glacius::app {
 namespace {
 
 constexpr const char* kReplayFolder = "glacius-replay-";
+
+#ifdef _WIN32
+
+// A folder's handle takes no byte-range lock on Windows' file systems: the
+// lock is on a file of its own in the folder, glacius.lock, which stays
+// there (removing it would race with the next run that opens it). Closing
+// the handle lets the lock go, also when the process is killed.
+class FolderLock final : public SaveLock {
+public:
+    explicit FolderLock(HANDLE file) : file_(file) {}
+    ~FolderLock() override { ::CloseHandle(file_); }
+    FolderLock(const FolderLock&) = delete;
+    FolderLock& operator=(const FolderLock&) = delete;
+
+private:
+    HANDLE file_;
+};
+
+}  // namespace
+
+std::unique_ptr<SaveLock> lockFolder(const std::filesystem::path& folder) {
+    const HANDLE file = ::CreateFileW((folder / "glacius.lock").c_str(), GENERIC_READ | GENERIC_WRITE,
+                                      FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_ALWAYS,
+                                      FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) return nullptr;
+    OVERLAPPED at{};
+    if (!::LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK, 0, 1, 0, &at)) {
+        ::CloseHandle(file);
+        return nullptr;
+    }
+    return std::make_unique<FolderLock>(file);
+}
+
+#else
 
 class FolderLock final : public SaveLock {
 public:
@@ -50,6 +88,8 @@ std::unique_ptr<SaveLock> lockFolder(const std::filesystem::path& folder) {
     }
     return std::make_unique<FolderLock>(fd);
 }
+
+#endif
 
 std::unique_ptr<platform::Files> NativePlace::playerFiles(std::ostream& errors) {
     std::unique_ptr<platform::Files> files = prepareGameFiles(errors, &folders_);

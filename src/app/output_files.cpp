@@ -1,6 +1,10 @@
 #include "app/output_files.h"
 
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
+#endif
 
 #include <optional>
 #include <system_error>
@@ -17,7 +21,12 @@ namespace {
 // when that file is there, its device and inode.
 struct Identity {
     std::filesystem::path place;
+#ifdef _WIN32
+    // The volume's serial number and the file's index on it.
+    std::optional<std::pair<unsigned long, unsigned long long>> node;
+#else
     std::optional<std::pair<dev_t, ino_t>> node;
+#endif
 };
 
 Identity identityOf(const std::filesystem::path& name) {
@@ -38,8 +47,23 @@ Identity identityOf(const std::filesystem::path& name) {
     const std::filesystem::path absolute = std::filesystem::absolute(at, error).lexically_normal();
     identity.place = std::filesystem::weakly_canonical(absolute, error);
     if (error) identity.place = absolute;
+#ifdef _WIN32
+    // Opened for no access at all: also a file another program holds open
+    // without sharing has an identity.
+    const HANDLE file = ::CreateFileW(at.c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                      OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (file != INVALID_HANDLE_VALUE) {
+        BY_HANDLE_FILE_INFORMATION information{};
+        if (::GetFileInformationByHandle(file, &information))
+            identity.node = std::pair(
+                information.dwVolumeSerialNumber,
+                (static_cast<unsigned long long>(information.nFileIndexHigh) << 32) | information.nFileIndexLow);
+        ::CloseHandle(file);
+    }
+#else
     struct stat status {};
     if (::stat(at.c_str(), &status) == 0) identity.node = std::pair(status.st_dev, status.st_ino);
+#endif
     return identity;
 }
 

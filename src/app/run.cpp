@@ -23,7 +23,11 @@ using formats::StartingFile;
 platform::TimeOfDay timeOfDayNow() {
     const std::time_t now = std::time(nullptr);
     std::tm local{};
+#ifdef _WIN32
+    localtime_s(&local, &now);
+#else
     localtime_r(&now, &local);
+#endif
     return platform::TimeOfDay{local.tm_hour, local.tm_min, local.tm_sec};
 }
 

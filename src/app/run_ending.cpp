@@ -1,5 +1,58 @@
 #include "app/run_ending.h"
 
+#ifdef _WIN32
+
+#include <windows.h>
+
+namespace glacius::app {
+
+namespace {
+
+std::atomic<bool> stopRequested{false};
+std::atomic<int> firstStatus{0};
+
+BOOL WINAPI noteConsoleEvent(DWORD event) {
+    int status = 0;
+    switch (event) {
+        case CTRL_C_EVENT: status = kStatusCtrlC; break;
+        case CTRL_BREAK_EVENT: status = kStatusCtrlBreak; break;
+        case CTRL_CLOSE_EVENT:
+        case CTRL_LOGOFF_EVENT:
+        case CTRL_SHUTDOWN_EVENT: status = kStatusConsoleGone; break;
+        default: return FALSE;
+    }
+    int none = 0;
+    firstStatus.compare_exchange_strong(none, status, std::memory_order_relaxed);
+    stopRequested.store(true, std::memory_order_relaxed);
+    // Ctrl+C and Ctrl+Break are handled: the run ends at its next operation.
+    // After the others the system ends the process as soon as this returns
+    // (or after a few seconds): so this never returns, and the run ends and
+    // the program exits, with its status, in the meantime.
+    if (status == kStatusConsoleGone) ::Sleep(INFINITE);
+    return TRUE;
+}
+
+}  // namespace
+
+RunEnding::RunEnding() {
+    stopRequested.store(false);
+    firstStatus.store(0);
+    ::SetConsoleCtrlHandler(noteConsoleEvent, TRUE);
+}
+
+RunEnding::~RunEnding() { ::SetConsoleCtrlHandler(noteConsoleEvent, FALSE); }
+
+const std::atomic<bool>* RunEnding::stopRequest() { return &stopRequested; }
+
+int RunEnding::exitStatus(int status) {
+    const int ending = firstStatus.load(std::memory_order_relaxed);
+    return ending != 0 ? ending : status;
+}
+
+}  // namespace glacius::app
+
+#else
+
 #include <csignal>
 #include <iterator>
 
@@ -45,3 +98,5 @@ int RunEnding::exitStatus(int status) {
 }
 
 }  // namespace glacius::app
+
+#endif

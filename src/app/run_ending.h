@@ -8,6 +8,10 @@
 //   ... on the internal-error screen                   1
 //   SIGHUP, SIGINT (Ctrl+C), SIGQUIT, SIGTERM          128 + N: 129, 130, 131, 143
 //   a closed pipe (SIGPIPE: `glacius ... | head`)      141
+//   on Windows, the console's events, as the signals
+//   a shell there would send: Ctrl+C                   130
+//   Ctrl+Break                                         131
+//   the console closed, log-off, shutdown              129, as a hangup
 //   the display gone (its connection broke)            129, as a hangup
 //   a bad command line, a file that cannot be read
 //   or written (a recording, a WAV, a screenshot,
@@ -26,9 +30,15 @@
 
 namespace glacius::app {
 
+// The statuses of the console's events on Windows.
+inline constexpr int kStatusCtrlC = 130;
+inline constexpr int kStatusCtrlBreak = 131;
+inline constexpr int kStatusConsoleGone = 129;
+
 class RunEnding {
 public:
-    // Takes the signals above for as long as it lives (one at a time).
+    // Takes the signals above (on Windows, the console's events) for as
+    // long as it lives (one at a time).
     RunEnding();
     ~RunEnding();
     RunEnding(const RunEnding&) = delete;

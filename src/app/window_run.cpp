@@ -131,7 +131,11 @@ void sayLastWords() {
     words();
     std::cout.flush();
     std::cerr.flush();
+#ifdef _WIN32
+    std::_Exit(kStatusConsoleGone);
+#else
     std::_Exit(128 + SIGHUP);
+#endif
 }
 
 // While it lives, an exit() from inside the window system ends the run with

@@ -58,7 +58,13 @@ private:
     std::size_t at_ = 0;
 };
 
-// Refuses (error 52) a name that is not a plain file name of one folder.
+// Refuses (error 52) a name that is not a plain file name of one folder:
+// empty, "." or "..", or holding a '/' or a NUL. On Windows also a name
+// with a backslash, ':' or another character that Windows keeps for itself
+// (< > " | ? * and the control characters), one that ends in a dot or a
+// space (which Windows would drop), and a device's name (CON, PRN, AUX,
+// NUL, COM1 to COM9, LPT1 to LPT9, in any case, with or without an
+// extension: "nul.txt" is the null device).
 void checkPlainFileName(std::string_view name);
 
 // A file that failed: the game's error number (as above), a message that
@@ -73,15 +79,35 @@ private:
     std::string reason_;
 };
 
+// A file open at the system: a descriptor on POSIX, a HANDLE on Windows
+// (kNoFile is none); and a failure of the system's: an errno, a
+// GetLastError().
+#ifdef _WIN32
+using FileHandle = void*;
+inline constexpr FileHandle kNoFile = nullptr;
+using SystemError = unsigned long;
+#else
+using FileHandle = int;
+inline constexpr FileHandle kNoFile = -1;
+using SystemError = int;
+#endif
+
 // The calls by which a written file reaches the disk, each as the system's
-// own: write(2) (pwrite(2) at an offset), fsync(2) and rename(2), failing as
-// they do (-1, with errno set). A writer makes them through the system's by
-// default; a test puts in its own to see in what order they come.
+// own, failing as they do. On POSIX: write(2) (pwrite(2) at an offset),
+// fsync(2) and rename(2), -1 with errno set. On Windows: WriteFile (at the
+// end of the file, or at an offset given in its OVERLAPPED),
+// FlushFileBuffers, and the replace: ReplaceFileW over a file that exists
+// (which keeps its attributes and its access control list), else
+// MoveFileExW with MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH; -1
+// with the error in GetLastError(). A writer makes them through the
+// system's by default; a test puts in its own to see in what order they
+// come, or to make one fail.
 class DiskCalls {
 public:
     virtual ~DiskCalls() = default;
-    virtual std::ptrdiff_t write(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset);
-    virtual int sync(int fd);
+    virtual std::ptrdiff_t write(FileHandle file, std::span<const std::uint8_t> bytes,
+                                 std::optional<std::uint64_t> offset);
+    virtual int sync(FileHandle file);
     virtual int rename(const std::filesystem::path& from, const std::filesystem::path& to);
 
     // The system's own calls.
@@ -106,6 +132,15 @@ public:
 // is removed by the next writer of the same target. The PID in the name
 // only keeps the names of processes apart; it decides nothing, so a writer
 // in another PID namespace (a container sharing the folder) is safe too.
+//
+// On Windows the same, the Windows way: the target's links are followed to
+// the file they lead to (a link that leads nowhere is refused); the
+// temporary file is made with CREATE_NEW and held open without
+// FILE_SHARE_DELETE from its making to its replace, so no other process can
+// remove it while its writer lives, and anyone can once the writer is gone
+// (its handles go with it). Committed, it is flushed (FlushFileBuffers) and
+// replaces the target (DiskCalls::rename). A folder cannot be synced on
+// Windows: commit() never has anything to say there.
 //
 // Failures throw FileFailure.
 class AsideFile {
@@ -135,14 +170,14 @@ public:
     static std::filesystem::path temporaryName(const std::filesystem::path& file, int attempt);
 
 private:
-    [[noreturn]] void failAndDiscard(int osError, std::string_view what);
+    [[noreturn]] void failAndDiscard(SystemError osError, std::string_view what);
     void writeFully(std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset);
 
     DiskCalls* calls_;
     std::filesystem::path target_;  // as named, for the messages
     std::filesystem::path file_;
     std::filesystem::path temporary_;
-    int fd_ = -1;
+    FileHandle fd_ = kNoFile;
     bool existed_ = false;
     unsigned oldMode_ = 0;
     unsigned oldOwner_ = 0;
@@ -163,8 +198,15 @@ void removeStaleTemporaries(const std::filesystem::path& file);
 // `prefix` and six characters (as mkdtemp(3) makes them), and held, as an
 // AsideFile's temporary file is, by a lock for as long as it lives. Gone,
 // it is removed with everything in it. Throws FileFailure.
+//
+// On Windows a folder cannot be locked: what holds it is the file
+// kLockFile inside it, open without FILE_SHARE_DELETE for as long as the
+// folder lives, which no other process can remove until this one has
+// closed it or is gone.
 class TemporaryFolder {
 public:
+    static constexpr std::string_view kLockFile = ".held";
+
     TemporaryFolder(const std::filesystem::path& parent, std::string_view prefix);
     ~TemporaryFolder();
     TemporaryFolder(const TemporaryFolder&) = delete;
@@ -174,7 +216,9 @@ public:
 
 private:
     std::filesystem::path path_;
-    int fd_ = -1;
+    // What holds it: the folder itself, locked, on POSIX; on Windows its
+    // lock file, open (TemporaryFolder::kLockFile).
+    FileHandle held_ = kNoFile;
 };
 
 // Removes the folders of `prefix` in `parent` (TemporaryFolder) that are

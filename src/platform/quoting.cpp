@@ -71,10 +71,35 @@ std::string quotedText(std::string_view text, std::size_t longest, bool keepChar
     return out + "\"";
 }
 
-std::string quotedPath(const std::filesystem::path& path) { return quotedText(path.native(), std::string::npos, true); }
+std::string utf8Path(const std::filesystem::path& path) {
+#ifdef _WIN32
+    const std::u8string name = path.u8string();
+    return std::string(name.begin(), name.end());
+#else
+    return path.native();
+#endif
+}
+
+std::string quotedPath(const std::filesystem::path& path) {
+    std::string quoted = quotedText(utf8Path(path), std::string::npos, true);
+#ifdef _WIN32
+    // A backslash in a path on Windows is always the folders' separator (no
+    // name can hold one): shown as it is, once.
+    std::string shown;
+    for (std::size_t i = 0; i < quoted.size(); ++i) {
+        shown += quoted[i];
+        if (quoted[i] == '\\' && i + 1 < quoted.size() && quoted[i + 1] == '\\')
+            ++i;
+        else if (quoted[i] == '\\' && i + 1 < quoted.size())
+            shown += quoted[++i];
+    }
+    quoted = std::move(shown);
+#endif
+    return quoted;
+}
 
 std::string shownPath(const std::filesystem::path& path) {
-    const std::string& name = path.native();
+    const std::string name = utf8Path(path);
     std::string quoted = quotedPath(path);
     if (quoted.size() == name.size() + 2) return name;
     return quoted;

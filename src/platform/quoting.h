@@ -20,7 +20,12 @@ namespace glacius::platform {
 std::string quotedText(std::string_view text, std::size_t longest = std::string_view::npos,
                        bool keepCharacters = false);
 
-// A file's name, as every message names one: quoted, in full.
+// A file's name as UTF-8 text: the system's own bytes on POSIX, converted
+// from UTF-16 on Windows.
+std::string utf8Path(const std::filesystem::path& path);
+
+// A file's name, as every message names one: quoted, in full. On Windows a
+// backslash, the separator of its folders, is shown as it is.
 std::string quotedPath(const std::filesystem::path& path);
 
 // A file's name where it stands by itself (a listing of folders, the place

@@ -166,6 +166,29 @@ TEST(GameFolders, ThePicturesComeFromTheFirstShareFolderThatHoldsThemAll) {
                   "screenshots: /home/p/Pictures/glacius (F12 in the window)\n");
 }
 
+// On Windows the known folders (the roaming application data folder and
+// Pictures) decide, whatever the variables of the desktop say; a folder that
+// holds the pictures still keeps everything.
+TEST(GameFolders, WindowsKnownFoldersTakeThePlaceOfTheDesktopsOnes) {
+    testing::TemporaryDirectory dir;
+    const fs::path beside = dir.path() / "program";
+    putPictures(beside);
+    app::FolderEnvironment environment = environmentOf(dir.path(), "/x/data", "/home/p", {beside});
+    environment.xdgConfigHome = "/x/config";
+    environment.xdgPicturesDir = "/x/pictures";
+    environment.applicationData = "/users/p/AppData/Roaming";
+    environment.knownPictures = "/users/p/Pictures";
+
+    const app::GameFolders folders = app::chooseGameFolders(environment);
+    EXPECT_EQ(folders.game, fs::path("/users/p/AppData/Roaming/glacius"));
+    EXPECT_EQ(folders.pictures, beside);
+    EXPECT_EQ(app::settingsFile(environment), fs::path("/users/p/AppData/Roaming/glacius/glacius.conf"));
+    EXPECT_EQ(app::screenshotFolder(environment), fs::path("/users/p/Pictures/glacius"));
+
+    putPictures(dir.path());
+    EXPECT_TRUE(app::chooseGameFolders(environment).inCurrentFolder);
+}
+
 // The window's settings and screenshots go where the desktop keeps them.
 TEST(GameFolders, SettingsAndScreenshotsFollowTheDesktopsFolders) {
     struct Case {

@@ -109,11 +109,16 @@ TEST(PictureFile, FilesThatCannotBeReadFailWithTheirErrorNumber) {
     rig.machine.screen().display().setGraphicsMode(false);
     // No regular file in the file's place: refused before it is read.
     std::filesystem::create_directory(rig.directory.path() / "pingwale.pix");
-    std::filesystem::create_symlink("/dev/zero", rig.directory.path() / "pingmove.pix");
-    const struct {
+    struct Case {
         const char* name;
         int error;
-    } cases[] = {{"pingtitl.pix", 53}, {"pingwale.pix", 75}, {"pingmove.pix", 75}};
+    };
+    std::vector<Case> cases = {{"pingtitl.pix", 53}, {"pingwale.pix", 75}};
+#ifndef _WIN32
+    // A device, behind a link (Windows has neither /dev nor such links).
+    std::filesystem::create_symlink("/dev/zero", rig.directory.path() / "pingmove.pix");
+    cases.push_back({"pingmove.pix", 75});
+#endif
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         try {

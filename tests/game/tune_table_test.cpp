@@ -57,7 +57,7 @@ struct TuneRig : MachineRig {
     // strings have been played, or after `seconds` of the clock (with the
     // sound off: nothing is played then).
     void stopAfter(long strings, double seconds) {
-        const long plays = playsBefore + strings;
+        const std::int64_t plays = playsBefore + strings;
         const Nanos until = machine.now() + static_cast<Nanos>((game.state.soundOn == 1 ? seconds : 2.0) * 1e9);
         feeder.watchKeys([this, plays, until](platform::Keyboard&, Nanos) {
             if (counts().plays >= plays || machine.now() > until) throw Stopped{};
@@ -69,7 +69,7 @@ struct TuneRig : MachineRig {
         } catch (const Stopped&) {
         }
     }
-    long playsBefore = 0;
+    std::int64_t playsBefore = 0;
 };
 
 // ---------------------------------------------------------------- one string

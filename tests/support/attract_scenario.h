@@ -45,7 +45,9 @@ struct ScenarioRig : GameRig {
         titleReset(game);
     }
 
-    long plays() { return machine.speaker().counts().plays; }
+    // The count as a long, which is 32 bits on Windows: a test never plays
+    // that many notes.
+    long plays() { return static_cast<long>(machine.speaker().counts().plays); }
 
     platform::SpeakerRecord& sound = record;
 };

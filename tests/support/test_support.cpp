@@ -1,9 +1,12 @@
 #include "test_support.h"
 
+#ifndef _WIN32
+// The user given up and the file-size limit, which Windows has not.
 #include <grp.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
 #include <csignal>
 
@@ -54,6 +57,7 @@ TemporaryDirectory::~TemporaryDirectory() {
     std::filesystem::remove_all(path_, ignored);
 }
 
+#ifndef _WIN32
 int asUserNotRoot(const std::filesystem::path& directory, const std::function<int()>& action) {
     if (::geteuid() != 0) return action();
     constexpr uid_t kNobody = 65534;
@@ -95,6 +99,7 @@ FileSizeLimit::~FileSizeLimit() {
     ::setrlimit(RLIMIT_FSIZE, &limit);
     std::signal(SIGXFSZ, SIG_DFL);
 }
+#endif
 
 namespace {
 

@@ -39,6 +39,7 @@ private:
     std::filesystem::path path_;
 };
 
+#ifndef _WIN32
 // Runs `action` as a user who is not root, for what only such a user is
 // refused: directly when the tests run as one already; under root, in a
 // child process that has given up root for the user and group 65534 (nobody)
@@ -59,6 +60,7 @@ private:
     std::uint64_t oldSoft_;
     std::uint64_t oldHard_;
 };
+#endif
 
 // Files whose every name is one file without end (as a device would be, were
 // it not refused first): `start`, then `filler` for ever. Counts the bytes

@@ -32,7 +32,7 @@ void writeRgbaPng(const std::filesystem::path& path, int size, const std::vector
     image.width = static_cast<png_uint_32>(size);
     image.height = static_cast<png_uint_32>(size);
     image.format = PNG_FORMAT_RGBA;
-    if (png_image_write_to_file(&image, path.c_str(), 0, rgba.data(), 0, nullptr) == 0)
+    if (png_image_write_to_file(&image, path.string().c_str(), 0, rgba.data(), 0, nullptr) == 0)
         throw std::runtime_error("cannot write " + path.string() + ": " + image.message);
 }
 
@@ -101,6 +101,59 @@ void writeIcons(const std::filesystem::path& artDir, const std::filesystem::path
     // a task switcher, so twice the art's size keeps it crisp in both.
     const PixelArt& large = iconArt(art, "icon 32");
     writeWindowIcon(windowIcon, 64, drawIcon(large, 64, 64 / large.width, 0x00000000));
+}
+
+void writeWindowsIcon(const std::filesystem::path& artDir, const std::filesystem::path& file) {
+    const std::map<std::string, PixelArt> art = loadArtFile(artDir / "icon.txt");
+    // The sizes of the desktop's icons, each as a PNG inside the icon file.
+    std::vector<std::vector<std::uint8_t>> images;
+    for (const IconSize& size : kSizes) {
+        const PixelArt& picture = iconArt(art, size.art);
+        const std::vector<std::uint8_t> rgba = drawIcon(picture, size.pixels, size.pixels / picture.width, 0x00000000);
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        image.width = static_cast<png_uint_32>(size.pixels);
+        image.height = static_cast<png_uint_32>(size.pixels);
+        image.format = PNG_FORMAT_RGBA;
+        png_alloc_size_t bytes = 0;
+        if (png_image_write_to_memory(&image, nullptr, &bytes, 0, rgba.data(), 0, nullptr) == 0)
+            throw std::runtime_error(std::string("cannot draw the Windows icon: ") + image.message);
+        std::vector<std::uint8_t> png(bytes);
+        if (png_image_write_to_memory(&image, png.data(), &bytes, 0, rgba.data(), 0, nullptr) == 0)
+            throw std::runtime_error(std::string("cannot draw the Windows icon: ") + image.message);
+        png.resize(bytes);
+        images.push_back(std::move(png));
+    }
+    // The icon file: its header, one entry for each image, the images.
+    std::vector<std::uint8_t> ico;
+    const auto put16 = [&ico](std::size_t value) {
+        for (int i = 0; i < 2; ++i) ico.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    const auto put32 = [&ico](std::size_t value) {
+        for (int i = 0; i < 4; ++i) ico.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
+    };
+    put16(0);
+    put16(1);  // an icon
+    put16(images.size());
+    std::size_t offset = 6 + 16 * images.size();
+    for (std::size_t i = 0; i < images.size(); ++i) {
+        const int pixels = kSizes[i].pixels;
+        ico.push_back(static_cast<std::uint8_t>(pixels >= 256 ? 0 : pixels));  // 0 is 256
+        ico.push_back(static_cast<std::uint8_t>(pixels >= 256 ? 0 : pixels));
+        ico.push_back(0);  // no palette
+        ico.push_back(0);
+        put16(1);   // planes
+        put16(32);  // bits a pixel
+        put32(images[i].size());
+        put32(offset);
+        offset += images[i].size();
+    }
+    for (const std::vector<std::uint8_t>& image : images) ico.insert(ico.end(), image.begin(), image.end());
+    if (file.has_parent_path()) std::filesystem::create_directories(file.parent_path());
+    std::ofstream out(file, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(ico.data()), static_cast<std::streamsize>(ico.size()));
+    out.close();
+    if (!out) throw std::runtime_error("cannot write " + file.string());
 }
 
 void writeWebIcons(const std::filesystem::path& artDir, const std::filesystem::path& outDir) {

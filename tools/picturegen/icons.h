@@ -13,6 +13,10 @@ namespace glacius::art {
 void writeIcons(const std::filesystem::path& artDir, const std::filesystem::path& outDir,
                 const std::filesystem::path& windowIcon);
 
+// Writes the program's icon for Windows, FILE (.ico): the sizes of the
+// desktop's icons, each a PNG image in it.
+void writeWindowsIcon(const std::filesystem::path& artDir, const std::filesystem::path& file);
+
 // Writes the web page's icons into OUT: favicon.png (32), icon-192.png and
 // icon-512.png (transparent around the figure), icon-maskable-512.png (the
 // figure within the middle 80 %, on black, for launchers that cut icons to

@@ -1,11 +1,13 @@
 // picturegen: draws the game's six picture files from our own art.
 //
 //   picturegen --art DIR --out DIR [--preview DIR]
-//   picturegen --art DIR --icons DIR
+//   picturegen --art DIR --icons DIR --window-icon FILE
+//   picturegen --art DIR --windows-icon FILE
 //
 // --preview also writes every picture and a contact sheet of all sprites as
 // PNG files at 4x, in the game palette, for review. --icons writes the
-// program's icon in the sizes of the desktop's icon theme.
+// program's icon in the sizes of the desktop's icon theme; --windows-icon
+// the same sizes as one icon file for the Windows program.
 #include <algorithm>
 #include <cstdio>
 #include <fstream>
@@ -110,9 +112,10 @@ platform::RgbImage contactSheet(const std::vector<Canvas>& canvases) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::filesystem::path artDir, outDir, previewDir, iconDir, windowIcon, webIconDir;
+    std::filesystem::path artDir, outDir, previewDir, iconDir, windowIcon, webIconDir, windowsIcon;
     const char* const usage =
-        "usage: picturegen --art DIR (--out DIR [--preview DIR] | --icons DIR --window-icon FILE | --web-icons DIR)\n";
+        "usage: picturegen --art DIR (--out DIR [--preview DIR] | --icons DIR --window-icon FILE | --web-icons DIR |\n"
+        "                   --windows-icon FILE)\n";
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (i + 1 < argc && a == "--art")
@@ -127,12 +130,15 @@ int main(int argc, char** argv) {
             windowIcon = argv[++i];
         else if (i + 1 < argc && a == "--web-icons")
             webIconDir = argv[++i];
+        else if (i + 1 < argc && a == "--windows-icon")
+            windowsIcon = argv[++i];
         else {
             std::cerr << usage;
             return 2;
         }
     }
-    const int outputs = int{!outDir.empty()} + int{!iconDir.empty()} + int{!webIconDir.empty()};
+    const int outputs =
+        int{!outDir.empty()} + int{!iconDir.empty()} + int{!webIconDir.empty()} + int{!windowsIcon.empty()};
     if (artDir.empty() || outputs != 1 || (!previewDir.empty() && outDir.empty()) ||
         iconDir.empty() != windowIcon.empty()) {
         std::cerr << usage;
@@ -145,6 +151,10 @@ int main(int argc, char** argv) {
         }
         if (!webIconDir.empty()) {
             writeWebIcons(artDir, webIconDir);
+            return 0;
+        }
+        if (!windowsIcon.empty()) {
+            writeWindowsIcon(artDir, windowsIcon);
             return 0;
         }
         std::vector<Canvas> canvases(std::size(kRecipes));

@@ -12,30 +12,13 @@
 #include <utility>
 
 #include "platform/failure.h"
+#include "platform/files_system.h"
 #include "platform/quoting.h"
 
+// The file layer on POSIX systems.
 namespace glacius::platform {
 
-std::vector<std::uint8_t> Files::readAtMost(std::string_view name, std::size_t most) {
-    const std::unique_ptr<FileReader> reader = open(name);
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[16384];
-    while (bytes.size() < most) {
-        const std::size_t n = reader->read(std::span(chunk, std::min(sizeof chunk, most - bytes.size())));
-        if (n == 0) break;
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    }
-    return bytes;
-}
-
-std::string Files::readText(std::string_view name, std::size_t most) {
-    const std::vector<std::uint8_t> bytes = readAtMost(name, most);
-    return std::string(bytes.begin(), bytes.end());
-}
-
-void Files::writeText(std::string_view name, std::string_view text) {
-    writeWhole(name, std::span(reinterpret_cast<const std::uint8_t*>(text.data()), text.size()));
-}
+using namespace files_system;
 
 namespace {
 
@@ -52,7 +35,7 @@ public:
         if (fd_ >= 0) ::close(fd_);
         fd_ = fd;
     }
-    int release() { return std::exchange(fd_, -1); }
+    int release() { return std::exchange(fd_, kNoFile); }
 
 private:
     int fd_;
@@ -61,35 +44,8 @@ private:
 // The links a save follows before it gives up, as the system does.
 constexpr int kMostLinks = 40;
 
-}  // namespace
-
-std::size_t MemoryReader::read(std::span<std::uint8_t> into) {
-    const std::size_t count = std::min(into.size(), bytes_.size() - at_);
-    std::copy_n(bytes_.begin() + static_cast<std::ptrdiff_t>(at_), count, into.begin());
-    at_ += count;
-    return count;
-}
-
-void checkPlainFileName(std::string_view name) {
-    if (name.empty() || name == "." || name == ".." || name.find('/') != std::string_view::npos ||
-        name.find('\0') != std::string_view::npos)
-        throw Failure(errors::kBadFileName,
-                      quotedText(name, std::string_view::npos, true) + " is not a plain file name");
-}
-
-std::filesystem::path DirectoryFiles::pathOf(std::string_view name) const {
-    checkPlainFileName(name);
-    return directory_ / std::string(name);
-}
-
-namespace {
-
-std::filesystem::path folderOf(const std::filesystem::path& file) {
-    return file.parent_path().empty() ? "." : file.parent_path();
-}
-
 // The game's error number for a failure of the system at `path`.
-int errorNumberFor(int osError, const std::filesystem::path& path) {
+int errorNumberFor(SystemError osError, const std::filesystem::path& path) {
     switch (osError) {
         case ENOENT: {
             std::error_code ec;
@@ -102,15 +58,21 @@ int errorNumberFor(int osError, const std::filesystem::path& path) {
     }
 }
 
-[[noreturn]] void fail(int osError, const std::filesystem::path& path, std::string_view what) {
+}  // namespace
+
+namespace files_system {
+
+unsigned long processId() { return static_cast<unsigned long>(::getpid()); }
+
+void fail(SystemError osError, const std::filesystem::path& path, std::string_view what) {
     const std::string reason = std::strerror(osError);
     throw FileFailure(errorNumberFor(osError, path), std::string(what) + " " + quotedPath(path) + ": " + reason,
                       reason);
 }
 
-[[noreturn]] void notRegular(const std::filesystem::path& path) {
-    throw FileFailure(errors::kPathFileAccess, quotedPath(path) + " is not a regular file", "not a regular file");
-}
+}  // namespace files_system
+
+namespace {
 
 // Where `target` leads: itself, or the file at the end of its links (which
 // need not exist yet); `status` what stands there, when `exists`.
@@ -136,26 +98,16 @@ std::filesystem::path followLinks(const std::filesystem::path& target, struct st
 
 }  // namespace
 
-std::ptrdiff_t DiskCalls::write(int fd, std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset) {
+std::ptrdiff_t DiskCalls::write(FileHandle fd, std::span<const std::uint8_t> bytes,
+                                std::optional<std::uint64_t> offset) {
     return offset ? ::pwrite(fd, bytes.data(), bytes.size(), static_cast<off_t>(*offset))
                   : ::write(fd, bytes.data(), bytes.size());
 }
 
-int DiskCalls::sync(int fd) { return ::fsync(fd); }
+int DiskCalls::sync(FileHandle fd) { return ::fsync(fd); }
 
 int DiskCalls::rename(const std::filesystem::path& from, const std::filesystem::path& to) {
     return ::rename(from.c_str(), to.c_str());
-}
-
-DiskCalls& DiskCalls::system() {
-    static DiskCalls calls;
-    return calls;
-}
-
-std::filesystem::path AsideFile::temporaryName(const std::filesystem::path& file, int attempt) {
-    std::filesystem::path temporary = file;
-    temporary += "." + std::to_string(::getpid()) + "-" + std::to_string(attempt) + ".new";
-    return temporary;
 }
 
 namespace {
@@ -201,42 +153,17 @@ void removeIfNobodyHolds(const std::filesystem::path& path, bool folder) {
 }  // namespace
 
 void removeStaleTemporaries(const std::filesystem::path& file) {
-    const std::string prefix = file.filename().string() + ".";
     std::error_code ec;
     std::filesystem::directory_iterator entries(folderOf(file), ec);
     if (ec) return;
     for (const std::filesystem::directory_entry& entry : entries) {
-        const std::string name = entry.path().filename().string();
-        if (name.size() <= prefix.size() + 4 || name.compare(0, prefix.size(), prefix) != 0 || !name.ends_with(".new"))
-            continue;
-        // PID-N between the prefix and ".new", in digits only.
-        const std::string_view middle = std::string_view(name).substr(prefix.size(), name.size() - prefix.size() - 4);
-        const std::size_t dash = middle.find('-');
-        const auto digits = [](std::string_view t) {
-            return !t.empty() && t.size() < 10 &&
-                   std::all_of(t.begin(), t.end(), [](char c) { return c >= '0' && c <= '9'; });
-        };
-        if (dash == std::string_view::npos || !digits(middle.substr(0, dash)) || !digits(middle.substr(dash + 1)))
-            continue;
+        if (!temporaryNameOf(entry.path().filename().native(), file.filename().native())) continue;
         // The PID only keeps the names of processes apart: whether the file's
         // writer lives is its lock's to say (a process in another PID
         // namespace has a number that means nothing here).
         removeIfNobodyHolds(entry.path(), false);
     }
 }
-
-namespace {
-
-// The six characters a TemporaryFolder's name ends with, as mkdtemp(3)
-// makes them.
-bool temporaryFolderName(std::string_view name, std::string_view prefix) {
-    return name.size() == prefix.size() + 6 && name.starts_with(prefix) &&
-           std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(), [](char c) {
-               return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
-           });
-}
-
-}  // namespace
 
 void removeStaleFolders(const std::filesystem::path& parent, std::string_view prefix) {
     std::error_code ec;
@@ -256,13 +183,13 @@ TemporaryFolder::TemporaryFolder(const std::filesystem::path& parent, std::strin
     removeStaleFolders(parent, prefix);
     // As for an AsideFile's file: a cleaner that took the new folder before
     // its lock was taken removes it, and another is made.
-    for (int attempt = 0; fd_ < 0; ++attempt) {
+    for (int attempt = 0; held_ == kNoFile; ++attempt) {
         std::string pattern = (parent / (std::string(prefix) + "XXXXXX")).string();
         if (::mkdtemp(pattern.data()) == nullptr) fail(errno, parent, "cannot make a folder in");
         Descriptor fd(::open(pattern.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
         if (fd.get() >= 0 && lockIfFree(fd.get()) && namesTheSame(fd.get(), pattern)) {
             path_ = pattern;
-            fd_ = fd.release();
+            held_ = fd.release();
         } else if (attempt == 99) {
             fail(EEXIST, parent, "cannot make a folder in");
         }
@@ -273,7 +200,7 @@ TemporaryFolder::~TemporaryFolder() {
     // Removed while still held.
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
-    ::close(fd_);
+    ::close(held_);
 }
 
 void checkWritable(const std::filesystem::path& target) {
@@ -303,7 +230,7 @@ AsideFile::AsideFile(const std::filesystem::path& target, DiskCalls& calls) : ca
     removeStaleTemporaries(file_);
     // Exclusively: never through a name that exists, nor a link. A name left
     // by a write that was cut short only moves this one on to the next.
-    for (int attempt = 0; fd_ < 0; ++attempt) {
+    for (int attempt = 0; fd_ == kNoFile; ++attempt) {
         temporary_ = temporaryName(file_, attempt);
         // Readable by the owner only until it has the old file's permissions.
         const mode_t mode = existed_ ? S_IRUSR | S_IWUSR : 0666;
@@ -326,13 +253,13 @@ AsideFile::AsideFile(const std::filesystem::path& target, DiskCalls& calls) : ca
 AsideFile::~AsideFile() { discard(); }
 
 void AsideFile::discard() {
-    if (fd_ < 0) return;
+    if (fd_ == kNoFile) return;
     // Removed while still locked: no cleaner takes the name for its own.
     ::unlink(temporary_.c_str());
-    ::close(std::exchange(fd_, -1));
+    ::close(std::exchange(fd_, kNoFile));
 }
 
-void AsideFile::failAndDiscard(int osError, std::string_view what) {
+void AsideFile::failAndDiscard(SystemError osError, std::string_view what) {
     discard();
     fail(osError, target_, what);
 }
@@ -342,7 +269,7 @@ void AsideFile::write(std::span<const std::uint8_t> bytes) { writeFully(bytes, s
 void AsideFile::writeAt(std::uint64_t offset, std::span<const std::uint8_t> bytes) { writeFully(bytes, offset); }
 
 void AsideFile::writeFully(std::span<const std::uint8_t> bytes, std::optional<std::uint64_t> offset) {
-    if (fd_ < 0) fail(EBADF, target_, "cannot write");
+    if (fd_ == kNoFile) fail(EBADF, target_, "cannot write");
     std::size_t done = 0;
     while (done < bytes.size()) {
         const std::ptrdiff_t n =
@@ -354,7 +281,7 @@ void AsideFile::writeFully(std::span<const std::uint8_t> bytes, std::optional<st
 }
 
 std::optional<std::string> AsideFile::commit() {
-    if (fd_ < 0) fail(EBADF, target_, "cannot write");
+    if (fd_ == kNoFile) fail(EBADF, target_, "cannot write");
     if (existed_) {
         // The owner may stay only where the system allows it (root saving a
         // player's file); the permissions always do.
@@ -376,7 +303,7 @@ std::optional<std::string> AsideFile::commit() {
     // report that a write failed.
     const Descriptor held(::dup(fd_));
     if (held.get() < 0) failAndDiscard(errno, "cannot write");
-    const int closed = ::close(std::exchange(fd_, -1));
+    const int closed = ::close(std::exchange(fd_, kNoFile));
     if (closed != 0 || calls_->rename(temporary_, file_) != 0) {
         const int error = errno;
         ::unlink(temporary_.c_str());
@@ -427,13 +354,6 @@ std::unique_ptr<FileReader> DirectoryFiles::open(std::string_view name) {
     if (::fstat(fd.get(), &status) != 0) fail(errno, path, "cannot open");
     if (!S_ISREG(status.st_mode)) notRegular(path);
     return std::make_unique<DescriptorReader>(fd.release(), path.string());
-}
-
-void DirectoryFiles::writeWhole(std::string_view name, std::span<const std::uint8_t> bytes) {
-    AsideFile file(pathOf(name), *calls_);
-    file.write(bytes);
-    const std::optional<std::string> notice = file.commit();
-    if (notice && notice_) notice_(*notice);
 }
 
 }  // namespace glacius::platform
