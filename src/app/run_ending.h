@@ -12,6 +12,8 @@
 //   a shell there would send: Ctrl+C                   130
 //   Ctrl+Break                                         131
 //   the console closed, log-off, shutdown              129, as a hangup
+//   (a window started with no console learns of a
+//   log-off or a shutdown through its window: 129)
 //   the display gone (its connection broke)            129, as a hangup
 //   a bad command line, a file that cannot be read
 //   or written (a recording, a WAV, a screenshot,

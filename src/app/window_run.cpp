@@ -10,6 +10,10 @@
 #include "app/settings.h"
 
 #include <SDL.h>
+#ifdef _WIN32
+#include <SDL_syswm.h>
+#include <windows.h>
+#endif
 
 #include <algorithm>
 #include <chrono>
@@ -151,6 +155,56 @@ public:
     LastWords& operator=(const LastWords&) = delete;
 };
 
+#ifdef _WIN32
+// Started from Explorer, the program has no console, and the end of the
+// session (a log-off, a shutdown) comes to its window alone: first
+// WM_QUERYENDSESSION (may the session end? it may), then WM_ENDSESSION.
+// Windows ends the process soon after that returns, so the run ends within
+// it, as on the console's log-off event: the recording written, the WAV file
+// completed, no temporary file left, status 129.
+WNDPROC windowsOwnProcedure = nullptr;
+std::function<void()>* sessionEnding = nullptr;
+
+LRESULT CALLBACK endOfSessionProcedure(HWND window, UINT message, WPARAM ending, LPARAM how) {
+    if (message == WM_QUERYENDSESSION) return TRUE;
+    if (message == WM_ENDSESSION && ending != FALSE && sessionEnding != nullptr) {
+        const std::function<void()> words = std::move(*sessionEnding);
+        sessionEnding = nullptr;
+        std::cerr << "glacius: the session ends, and the run with it\n";
+        words();
+        std::cout.flush();
+        std::cerr.flush();
+        std::_Exit(kStatusConsoleGone);
+    }
+    return ::CallWindowProcW(windowsOwnProcedure, window, message, ending, how);
+}
+
+// While it lives, the end of the session ends the run with `words` first.
+class SessionEnd {
+public:
+    SessionEnd(Uint32 windowId, std::function<void()>& words) {
+        SDL_SysWMinfo info;
+        SDL_VERSION(&info.version);
+        SDL_Window* const window = SDL_GetWindowFromID(windowId);
+        if (window == nullptr || !SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_WINDOWS) return;
+        window_ = info.info.win.window;
+        sessionEnding = &words;
+        windowsOwnProcedure = reinterpret_cast<WNDPROC>(
+            ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(&endOfSessionProcedure)));
+    }
+    ~SessionEnd() {
+        if (window_ == nullptr) return;
+        ::SetWindowLongPtrW(window_, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(windowsOwnProcedure));
+        sessionEnding = nullptr;
+    }
+    SessionEnd(const SessionEnd&) = delete;
+    SessionEnd& operator=(const SessionEnd&) = delete;
+
+private:
+    HWND window_ = nullptr;
+};
+#endif
+
 // Opening the display and the window may wait without end inside the
 // window system's library: for an X server that stopped answering, or for a
 // window manager that never shows the window (one that hangs, or that
@@ -266,6 +320,9 @@ int runWindowed(const Options& options) {
     Run::Ending ended;
     {
         const LastWords display(ending);
+#ifdef _WIN32
+        const SessionEnd sessionEnd(host->window().id(), ending);
+#endif
         try {
             ended = run->play();
         } catch (const std::bad_alloc&) {

@@ -12,7 +12,8 @@
 #     recording replayed by the Linux program, each as the other replays it;
 #   - --help, --version and --where on the console, with the Windows folders;
 #   - the window on Xvfb (window_check.sh): pictures of it in build-win/window;
-#   - Ctrl+C in the console ending a window run (ctrl_c_check.sh).
+#   - Ctrl+C in the console, and the session's end told to the window,
+#     ending a window run (ending_check.sh).
 #
 #   tests/windows/check.sh ZIP NATIVE_BUILD
 #
@@ -208,10 +209,13 @@ echo "== the window under wine on Xvfb"
 xvfb-run -a -s "-screen 0 1024x768x24" bash tests/windows/window_check.sh "$exe" "$game" "$root/build-win/window" ||
     fail "the window under wine"
 
-echo "== Ctrl+C in the console"
+echo "== Ctrl+C in the console, and the end of the session"
 x86_64-w64-mingw32-g++-posix -municode -static -O2 tests/windows/console_event.cpp -o "$work/console_event.exe"
-xvfb-run -a bash tests/windows/ctrl_c_check.sh "$work/console_event.exe" "$exe" "$game" "$linux" "$work/ctrl-c" ||
-    fail "Ctrl+C under wine"
+for case in "c 130" "logoff 129"; do
+    read -r ending status <<<"$case"
+    xvfb-run -a bash tests/windows/ending_check.sh "$work/console_event.exe" "$ending" "$status" "$exe" "$game" \
+        "$linux" "$work/ending-$ending" || fail "$ending under wine"
+done
 
 if ((failed)); then
     echo "glacius: the Windows checks FAILED"
