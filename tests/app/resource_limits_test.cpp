@@ -22,14 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::fileText;
+using testing::namesIn;
 using testing::runGlacius;
 using testing::writeFile;
-
-std::set<std::string> namesIn(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A first run to a new best score for "XXX" (the name is typed again and
 // again, so that it lands whenever the entry starts), then `extra` keys the

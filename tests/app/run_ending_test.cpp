@@ -26,14 +26,9 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::fileText;
+using testing::namesIn;
 using testing::runGlacius;
 using testing::writeFile;
-
-std::set<std::string> namesIn(const fs::path& directory) {
-    std::set<std::string> names;
-    for (const auto& entry : fs::directory_iterator(directory)) names.insert(entry.path().filename().string());
-    return names;
-}
 
 // A recording of a run that went on for an hour, with no keys: its replay
 // lasts as long as the signal lets it.

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "failure_outcome.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 #include "test_support.h"
@@ -29,20 +30,8 @@ using namespace glacius::host;
 
 namespace fs = std::filesystem;
 
-// The error number of a failed action (0 when it did not fail), and its message.
-struct Outcome {
-    int number = 0;
-    std::string message;
-};
-
-Outcome outcomeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& e) {
-        return {e.number(), e.what()};
-    }
-    return {};
-}
+using testing::Outcome;
+using testing::outcomeOf;
 
 int errorOf(const std::function<void()>& action) { return outcomeOf(action).number; }
 

@@ -22,6 +22,7 @@
 #include <utility>
 #include <vector>
 
+#include "failure_outcome.h"
 #include "platform/failure.h"
 #include "platform/files.h"
 
@@ -63,19 +64,8 @@ std::size_t entriesIn(const fs::path& dir) {
     return static_cast<std::size_t>(std::distance(fs::directory_iterator(dir), {}));
 }
 
-struct Outcome {
-    int number = 0;
-    std::string message;
-};
-
-Outcome outcomeOf(const std::function<void()>& action) {
-    try {
-        action();
-    } catch (const Failure& e) {
-        return {e.number(), e.what()};
-    }
-    return {};
-}
+using testing::Outcome;
+using testing::outcomeOf;
 
 std::span<const std::uint8_t> bytesOf(std::string_view text) {
     return {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()};

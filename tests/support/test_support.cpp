@@ -144,6 +144,13 @@ std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path) {
     return std::vector<std::uint8_t>(text.begin(), text.end());
 }
 
+std::set<std::string> namesIn(const std::filesystem::path& directory) {
+    std::set<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.insert(entry.path().filename().string());
+    return names;
+}
+
 void copyPictures(const std::filesystem::path& directory) {
     for (const char* name :
          {"pingmove.pix", "pingwale.pix", "pingsurp.pix", "pingfrom.pix", "pingtitl.pix", "pingplay.pix"})

@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <functional>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,9 @@ struct HeadlessRig {
 // file back. Empty when it cannot be read.
 std::string fileText(const std::filesystem::path& path);
 std::vector<std::uint8_t> fileBytes(const std::filesystem::path& path);
+
+// The names of what `directory` holds (its files and folders).
+std::set<std::string> namesIn(const std::filesystem::path& directory);
 
 using formats::readPng;
 
