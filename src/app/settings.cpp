@@ -71,16 +71,58 @@ const Key kKeys[] = {
     {"window_y", "a position from -32767 to 32767", readNumber<&Settings::windowY, -kFarthest, kFarthest>},
     {"fullscreen", "yes or no",
      [](Settings& s, const std::string& v) { return readChoice<&Settings::fullscreen>(s, v, "yes", "no"); }},
-    {"scaling", "sharp or pixel-perfect",
+    {"scaling", "sharp, pixel-perfect or crt",
      [](Settings& s, const std::string& v) {
-         return readChoice<&Settings::pixelPerfect>(s, v, "pixel-perfect", "sharp");
+         s.look = v == "sharp"           ? std::optional(host::Look::Sharp)
+                  : v == "pixel-perfect" ? std::optional(host::Look::PixelPerfect)
+                  : v == "crt"           ? std::optional(host::Look::Crt)
+                                         : std::nullopt;
+         return s.look.has_value();
      }},
     {"aspect", "monitor or square",
      [](Settings& s, const std::string& v) {
          return readChoice<&Settings::aspectCorrection>(s, v, "monitor", "square");
      }},
     {"volume", "a whole number from 0 to 100", readNumber<&Settings::volume, 0, 100>},
+    {"mute", "yes or no",
+     [](Settings& s, const std::string& v) { return readChoice<&Settings::mute>(s, v, "yes", "no"); }},
+    {"screenshot", "as-seen or raw",
+     [](Settings& s, const std::string& v) {
+         s.screenshot = v == "as-seen" ? std::optional(host::ScreenshotSize::AsSeen)
+                        : v == "raw"   ? std::optional(host::ScreenshotSize::Raw)
+                                       : std::nullopt;
+         return s.screenshot.has_value();
+     }},
 };
+
+const char* lookName(host::Look look) {
+    switch (look) {
+        case host::Look::PixelPerfect: return "pixel-perfect";
+        case host::Look::Crt: return "crt";
+        case host::Look::Sharp: break;
+    }
+    return "sharp";
+}
+
+// key_<role> = <key> and button_<button> = <role>: the key's and the
+// button's names are the window's to check.
+bool readMapping(Settings& s, const std::string& key, const std::string& value, std::string& wants) {
+    if (key.starts_with("key_")) {
+        const std::string role = key.substr(4);
+        if (!host::keyRoleNamed(role)) return false;
+        wants = "the name of a key";
+        if (value.empty()) return true;
+        s.keys[role] = value;
+        return true;
+    }
+    if (key.starts_with("button_") && key.size() > 7) {
+        wants = "a role (space, enter, esc, up, down, left, right, f10, screenshot, fullscreen, help or options)";
+        if (!host::keyRoleNamed(value)) return true;
+        s.buttons[key.substr(7)] = value;
+        return true;
+    }
+    return false;
+}
 
 }  // namespace
 
@@ -104,6 +146,14 @@ Settings parseSettings(const std::string& text) {
         const Key* known = nullptr;
         for (const Key& k : kKeys)
             if (key == k.name) known = &k;
+        std::string wants;
+        if (known == nullptr && readMapping(settings, key, value, wants)) {
+            const bool isKey = key.starts_with("key_");
+            if ((isKey && settings.keys.contains(key.substr(4))) ||
+                (!isKey && settings.buttons.contains(key.substr(7))))
+                continue;
+            throw SettingsError(where + key + " wants " + wants + ", not " + quotedExcerpt(value));
+        }
         if (known == nullptr) throw SettingsError(where + "no setting is called " + quotedExcerpt(key));
         if (!known->read(settings, value))
             throw SettingsError(where + key + " wants " + known->wants + ", not " + quotedExcerpt(value));
@@ -118,8 +168,12 @@ std::string formatSettings(const Settings& s) {
            "# window_width, window_height: the window's size (at least 320x240)\n"
            "# window_x, window_y: where its frame's top left corner was on the desktop\n"
            "# fullscreen: yes or no\n"
-           "# scaling: sharp or pixel-perfect; aspect: monitor (4:3) or square\n"
-           "# volume: 0 to 100\n";
+           "# scaling: sharp, pixel-perfect or crt; aspect: monitor (4:3) or square\n"
+           "# volume: 0 to 100; mute: yes or no\n"
+           "# screenshot: as-seen (1600x1200, as drawn) or raw (320x200)\n"
+           "# key_<role> = <key>: space, enter, esc, up, down, left, right, f10,\n"
+           "#   screenshot, fullscreen, help, options\n"
+           "# button_<button> = <role>: a, b, x, y, back, start, ...\n";
     const auto number = [&](const char* key, const std::optional<int>& v) {
         if (v) out << key << " = " << *v << "\n";
     };
@@ -131,9 +185,14 @@ std::string formatSettings(const Settings& s) {
     number("window_x", s.windowX);
     number("window_y", s.windowY);
     pick("fullscreen", s.fullscreen, "yes", "no");
-    pick("scaling", s.pixelPerfect, "pixel-perfect", "sharp");
+    if (s.look) out << "scaling = " << lookName(*s.look) << "\n";
     pick("aspect", s.aspectCorrection, "monitor", "square");
     number("volume", s.volume);
+    pick("mute", s.mute, "yes", "no");
+    if (s.screenshot)
+        out << "screenshot = " << (*s.screenshot == host::ScreenshotSize::Raw ? "raw" : "as-seen") << "\n";
+    for (const auto& [role, key] : s.keys) out << "key_" << role << " = " << key << "\n";
+    for (const auto& [button, role] : s.buttons) out << "button_" << button << " = " << role << "\n";
     return out.str();
 }
 

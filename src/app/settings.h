@@ -7,9 +7,14 @@
 //   window_x = 320          where the window frame's top left corner was
 //   window_y = 60
 //   fullscreen = no         yes: on the whole desktop
-//   scaling = sharp         sharp or pixel-perfect (see --pixel-perfect)
+//   scaling = sharp         sharp, pixel-perfect (see --pixel-perfect) or crt
 //   aspect = monitor        monitor (4:3) or square (see --no-aspect)
 //   volume = 100            0..100
+//   mute = no               yes: no sound, whatever the volume
+//   screenshot = as-seen    as-seen (1600x1200, as drawn) or raw (320x200)
+//   key_enter = Return      the key that gives a role (player_options.h), by
+//                           its name in the window
+//   button_a = space        the role a controller's button has
 //
 // Every key may be left out. A run in a window reads the file at its start
 // and writes it back at its end (to a file beside it, then renamed over it,
@@ -20,9 +25,12 @@
 #pragma once
 
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+
+#include "host/shared/player_options.h"
 
 namespace glacius::app {
 
@@ -32,9 +40,13 @@ struct Settings {
     std::optional<int> windowX;
     std::optional<int> windowY;
     std::optional<bool> fullscreen;
-    std::optional<bool> pixelPerfect;      // scaling = pixel-perfect
+    std::optional<host::Look> look;        // scaling = sharp | pixel-perfect | crt
     std::optional<bool> aspectCorrection;  // aspect = monitor
     std::optional<int> volume;
+    std::optional<bool> mute;
+    std::optional<host::ScreenshotSize> screenshot;
+    std::map<std::string, std::string> keys;     // key_<role>: role name -> the window's key name
+    std::map<std::string, std::string> buttons;  // button_<button>: button name -> role name
 
     friend bool operator==(const Settings&, const Settings&) = default;
 };

@@ -92,7 +92,7 @@ void applySettings(const Settings& s, const Options& options, host::sdl::WindowO
         window.x = s.windowX;
         window.y = s.windowY;
     }
-    window.scaling.pixelPerfect = options.pixelPerfect || s.pixelPerfect.value_or(false);
+    window.scaling.pixelPerfect = options.pixelPerfect || s.look == host::Look::PixelPerfect;
     window.scaling.aspectCorrection = options.aspectCorrection && s.aspectCorrection.value_or(true);
 }
 
@@ -110,7 +110,7 @@ void remember(const Remembered& remembered, const Options& options, const host::
         }
     }
     if (!options.fullscreen) s.fullscreen = window.fullscreen();
-    s.pixelPerfect = s.pixelPerfect.value_or(false);
+    s.look = s.look.value_or(host::Look::Sharp);
     s.aspectCorrection = s.aspectCorrection.value_or(true);
     s.volume = s.volume.value_or(100);
     if (s == remembered.settings) return;

@@ -33,13 +33,23 @@ TEST(Settings, ReadsEveryKeyAndSkipsCommentsAndBlankLines) {
     expected.windowX = -20;
     expected.windowY = 0;
     expected.fullscreen = true;
-    expected.pixelPerfect = true;
+    expected.look = host::Look::PixelPerfect;
     expected.aspectCorrection = false;
     expected.volume = 35;
     EXPECT_EQ(s, expected);
     EXPECT_EQ(parseSettings(formatSettings(expected)), expected);
     EXPECT_EQ(parseSettings(formatSettings(Settings{})), Settings{});
     EXPECT_EQ(parseSettings(""), Settings{});
+
+    Settings more;
+    more.look = host::Look::Crt;
+    more.mute = true;
+    more.screenshot = host::ScreenshotSize::Raw;
+    more.keys["enter"] = "Keypad Enter";
+    more.buttons["x"] = "f10";
+    EXPECT_EQ(parseSettings("scaling = crt\nmute = yes\nscreenshot = raw\nkey_enter = Keypad Enter\nbutton_x = f10\n"),
+              more);
+    EXPECT_EQ(parseSettings(formatSettings(more)), more);
 }
 
 TEST(Settings, ABadLineIsNamed) {
@@ -56,7 +66,7 @@ TEST(Settings, ABadLineIsNamed) {
         {"window_x = 12x\n", "line 1: window_x wants a position from -32767 to 32767, not \"12x\""},
         {"window_y = 99999999999\n", "line 1: window_y wants a position from -32767 to 32767, not \"99999999999\""},
         {"fullscreen = true\n", "line 1: fullscreen wants yes or no, not \"true\""},
-        {"scaling = smooth\n", "line 1: scaling wants sharp or pixel-perfect, not \"smooth\""},
+        {"scaling = smooth\n", "line 1: scaling wants sharp, pixel-perfect or crt, not \"smooth\""},
         // A broken file's bytes are quoted escaped, never sent to the terminal as they are.
         {std::string("\x1b]0;owned\x07\0x\n", 12), "line 1: not 'key = value': \"\\x1b]0;owned\\x07\\x00x\""},
         {"volume = \"1\\\n", "line 1: volume wants a whole number from 0 to 100, not \"\\\"1\\\\\""},
