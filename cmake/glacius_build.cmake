@@ -84,6 +84,7 @@ set(GLACIUS_SDL_SOURCES
   ${GLACIUS_SRC}/host/sdl/audio_device.cpp
   ${GLACIUS_SRC}/host/sdl/gamepad.cpp
   ${GLACIUS_SRC}/host/sdl/key_mapping.cpp
+  ${GLACIUS_SRC}/host/sdl/quiet_sound_library.cpp
   ${GLACIUS_SRC}/host/sdl/sdl_host.cpp
   ${GLACIUS_SRC}/host/sdl/sharp_scaler.cpp
   ${GLACIUS_SRC}/host/sdl/sdl_window.cpp

@@ -1,5 +1,7 @@
 #include "host/sdl/audio_device.h"
 
+#include "host/sdl/quiet_sound_library.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,6 +14,7 @@ namespace glacius::host::sdl {
 AudioDevice::AudioDevice(std::function<Nanos()> gameNow) : gameNow_(std::move(gameNow)) {}
 
 std::unique_ptr<AudioDevice> AudioDevice::open(std::function<Nanos()> gameNow, std::ostream& report) {
+    quietSoundLibrary();  // the game says "no sound" itself, once
     if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
         report << "glacius: no sound: " << SDL_GetError() << "\n";
         return nullptr;

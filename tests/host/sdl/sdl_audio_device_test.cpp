@@ -1,7 +1,9 @@
 // The audio device on SDL's disk driver, which writes what the card would
-// play into a file.
+// play into a file; and on ALSA without a card it can open, where only the
+// game says so.
 #include "host/sdl/audio_device.h"
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -175,6 +177,27 @@ TEST(SdlAudioDevice, RestsWhileSilentAndWakesForASound) {
     // The whole tone, 200 ms, less the zero crossings' neighbourhoods.
     EXPECT_GT(sounding, 8000U);
     EXPECT_LT(sounding, 9700U);
+}
+
+// Without a card it can open, ALSA would print its own lines on stderr; the
+// game's one report is all the player sees.
+TEST(SdlAudioDevice, WithoutACardOnlyTheGameSaysNoSound) {
+    if (void* alsa = ::dlopen("libasound.so.2", RTLD_NOW | RTLD_LOCAL)) {
+        ::dlclose(alsa);
+    } else {
+        GTEST_SKIP() << "no ALSA library here";
+    }
+    ::setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::setenv("AUDIODEV", "glacius-no-such-card", 1);  // the PCM SDL asks ALSA for
+    std::ostringstream report;
+    ::testing::internal::CaptureStderr();
+    const std::unique_ptr<AudioDevice> device = AudioDevice::open({}, report);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    ::unsetenv("AUDIODEV");
+    ::unsetenv("SDL_AUDIODRIVER");
+    EXPECT_EQ(device, nullptr);
+    EXPECT_TRUE(report.str().starts_with("glacius: no sound: ")) << report.str();
+    EXPECT_EQ(printed, "");
 }
 
 }  // namespace
