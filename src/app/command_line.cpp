@@ -215,7 +215,9 @@ constexpr std::string_view kWindowStart =
     "\n"
     "In the window:\n";
 constexpr std::string_view kWindowEnd =
-    "  Keys: Alt+Enter switches full screen; F12 saves a screenshot\n"
+    "  Keys: F1 shows the keys of the screen and the rules, F2 the options\n"
+    "  (volume, mute, scaling, full screen, screenshots, keys to move);\n"
+    "  Alt+Enter switches full screen; F12 saves a screenshot\n"
 #ifdef _WIN32
     "  glacius-YYYYMMDD-HHMMSS.png in the Pictures folder's glacius\n"
     "  folder, named in the title; closing the\n"
@@ -230,17 +232,32 @@ constexpr std::string_view kWindowEnd =
     "\n";
 constexpr std::string_view kUsageEnd =
     "\n"
+    "The game's keys:\n"
+    "  intro      Space or Enter skips it; Esc there ends the program\n"
+    "  title      Enter plays, F shows the credits, Esc quits (then Y or N)\n"
+    "  credits    Enter or Esc goes back to the title\n"
+    "  machine    Space inserts a coin and takes the choice the panel shows;\n"
+    "             Up raises the lever (TAKE, RISK), Down lowers it (MORE,\n"
+    "             SPIN); Left and Right move the frame, Down holds the reel\n"
+    "             in it; Esc ends the game\n"
+    "  a story    Enter goes back to the machine\n"
+    "  game over  Space goes on; a new best score takes three letters\n"
+    "             (Backspace takes one back)\n"
+    "  closing    Space, Enter or Esc ends the program\n"
+    "  F10        the sound on and off, on the title, the credits, the\n"
+    "             machine and the stories\n"
+    "\n"
     "Files: started in a folder that holds the six pictures (*.pix), glacius\n"
     "keeps the best score, glacius.hgh, there too. Anywhere else it keeps it in\n"
 #ifdef _WIN32
     "%APPDATA%\\glacius (the roaming application data folder), made on the\n"
     "first start, and reads the pictures beside glacius.exe, unless that folder\n"
-    "has its own copy. The window remembers its size, place, scaling and\n"
-    "volume in %APPDATA%\\glacius\\glacius.conf.\n"
+    "has its own copy. The window remembers its size, place and options\n"
+    "in %APPDATA%\\glacius\\glacius.conf.\n"
 #else
     "$XDG_DATA_HOME/glacius (~/.local/share/glacius), made on the first start,\n"
     "and reads the installed pictures, unless that folder has its own copy.\n"
-    "The window remembers its size, place, scaling and volume in\n"
+    "The window remembers its size, place and options in\n"
     "$XDG_CONFIG_HOME/glacius/glacius.conf (~/.config/glacius/glacius.conf).\n"
 #endif
     "--where shows each of these folders and files.\n"

@@ -1,6 +1,6 @@
 // The manual page and --help against the program's own list of options: an
 // option added to the program and left out of either, or one that is gone but
-// still described, fails here.
+// still described, fails here. Both also name every key a player presses.
 #include <gtest/gtest.h>
 
 #include <regex>
@@ -71,6 +71,7 @@ struct ManualPage {
     std::string date;                   // the .TH line's
     OptionEntries options;              // the tags of OPTIONS
     std::string text;                   // the whole page, minus signs unescaped
+    std::string keys;                   // the KEYS section, as text
 };
 
 ManualPage readManualPage() {
@@ -91,6 +92,7 @@ ManualPage readManualPage() {
         } else if (section == "OPTIONS" && line.rfind(".TP", 0) == 0 && i + 1 < all.size()) {
             addEntries(printedArguments(all[i + 1]), page.options);
         }
+        if (section == "KEYS") page.keys += (line.starts_with(".") ? printedArguments(line) : line) + "\n";
     }
     page.text = std::regex_replace(page.text, std::regex(R"(\\-)"), "-");
     return page;
@@ -112,8 +114,8 @@ TEST(ManualPage, DescribesEveryOptionAndNoOther) {
 
 TEST(ManualPage, HasTheSectionsInOrderAndADate) {
     const ManualPage page = readManualPage();
-    const std::vector<std::string> wanted = {"NAME",  "SYNOPSIS",    "DESCRIPTION", "OPTIONS",  "KEYS",
-                                             "FILES", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES", "SEE ALSO"};
+    const std::vector<std::string> wanted = {"NAME",  "SYNOPSIS",    "DESCRIPTION", "HOW TO PLAY", "OPTIONS", "KEYS",
+                                             "FILES", "ENVIRONMENT", "EXIT STATUS", "EXAMPLES",    "SEE ALSO"};
     std::size_t next = 0;
     for (const std::string& section : page.sections)
         if (next < wanted.size() && section == wanted[next]) ++next;
@@ -137,6 +139,32 @@ TEST(HelpText, ListsEveryOptionAndNoOther) {
         for (const std::string& name : names) listed.insert(match[2].matched ? name + " " + match[2].str() : name);
     }
     EXPECT_EQ(listed, tableEntries());
+}
+
+// The keys the game reads (the machine's own) and the window's own keys.
+const std::vector<std::string>& playersKeys() {
+    static const std::vector<std::string> keys = {"Space", "Enter", "Esc", "F",         "Y",  "N",  "Up",  "Down",
+                                                  "Left",  "Right", "F10", "Backspace", "F1", "F2", "F12", "Alt+Enter"};
+    return keys;
+}
+
+// The players' keys that `text` never names as a word of its own ("Enter"
+// in "Alt+Enter" does not count).
+std::vector<std::string> keysNotNamed(const std::string& text) {
+    std::vector<std::string> missing;
+    for (const std::string& key : playersKeys()) {
+        const std::regex word("(^|[^\\w+])" + std::regex_replace(key, std::regex(R"(\+)"), R"(\+)") + "([^\\w+]|$)");
+        if (!std::regex_search(text, word)) missing.push_back(key);
+    }
+    return missing;
+}
+
+TEST(KeysListed, InHelpAndInTheManualPage) {
+    testing::TemporaryDirectory directory;
+    const testing::BinaryRun help = testing::runGlacius(directory.path(), {"--help"});
+    ASSERT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(keysNotNamed(help.out), std::vector<std::string>{}) << "--help";
+    EXPECT_EQ(keysNotNamed(readManualPage().keys), std::vector<std::string>{}) << "the manual page's KEYS";
 }
 
 // The table says which options take a value; the parser must agree.
