@@ -23,13 +23,15 @@ const sleep = (ms) => new Promise((done) => setTimeout(done, ms));
 
 // The screens a player holds: phones upright and sideways, a tablet
 // upright, a laptop; and the smallest and largest the page is made for.
+// On a phone the toolbar is one row (`oneRow`), and upright the picture is
+// the page's whole width.
 const viewports = [
-  { name: "phone-upright", width: 390, height: 844, touch: true, look: true },
-  { name: "phone-sideways", width: 844, height: 390, touch: true, look: true },
+  { name: "phone-upright", width: 390, height: 844, touch: true, look: true, oneRow: true },
+  { name: "phone-sideways", width: 844, height: 390, touch: true, look: true, oneRow: true },
   { name: "tablet-upright", width: 768, height: 1024, touch: true, look: true },
   { name: "laptop", width: 1280, height: 800, touch: false, look: true },
-  { name: "small-phone-upright", width: 320, height: 480, touch: true },
-  { name: "small-phone-sideways", width: 480, height: 320, touch: true },
+  { name: "small-phone-upright", width: 320, height: 480, touch: true, oneRow: true },
+  { name: "small-phone-sideways", width: 480, height: 320, touch: true, oneRow: true },
   { name: "tablet-sideways", width: 1024, height: 768, touch: true },
   { name: "desktop-upright", width: 1080, height: 1920, touch: false },
   { name: "wide-desktop", width: 2560, height: 1440, touch: false },
@@ -102,6 +104,14 @@ function layoutInPage() {
     controls.slice(i + 1).forEach((other, j) => { if (overlap(c, other)) problems.push(`toolbar controls ${i} and ${i + j + 1} overlap`); });
   });
   if (!inside(picture)) problems.push("the picture is outside the page");
+  // The toolbar's rows: its controls, by the heights their middles stand at.
+  const middles = [...document.querySelectorAll("#bar > *, #more-items > *")].filter(shown).map(box)
+    .map((r) => (r.top + r.bottom) / 2).sort((a, b) => a - b);
+  const rows = middles.filter((m, i) => i === 0 || m - middles[i - 1] > 8).length;
+  for (const id of ["help", "options"]) {
+    const button = document.getElementById(id);
+    if (!button || !shown(button)) problems.push(`no ${id} button in the toolbar`);
+  }
   const mute = document.getElementById("mute");
   const style = getComputedStyle(mute);
   const lines = (mute.clientHeight - parseFloat(style.paddingTop) - parseFloat(style.paddingBottom)) /
@@ -109,7 +119,7 @@ function layoutInPage() {
   if (lines > 1.5) problems.push(`the volume button takes ${lines.toFixed(1)} lines`);
   if (document.documentElement.scrollWidth > width || document.documentElement.scrollHeight > height)
     problems.push("the page scrolls");
-  return { fill: Number(fill.toFixed(3)), padsBelow: below, pads: pads.length,
+  return { fill: Number(fill.toFixed(3)), padsBelow: below, pads: pads.length, rows, pictureWidth: p.width,
     picture: `${p.width.toFixed(0)}x${p.height.toFixed(0)}`, space: `${spaceWidth.toFixed(0)}x${spaceHeight.toFixed(0)}`, problems };
 }
 
@@ -134,10 +144,56 @@ async function everyViewport(browser, base, check) {
     check(layout.fill >= 0.9 && layout.problems.length === 0 && (!viewport.touch || layout.padsBelow === upright),
       `${viewport.width}x${viewport.height}: the picture fills the space the pads leave, nothing overlaps`,
       JSON.stringify(layout));
+    if (viewport.oneRow) {
+      const whole = !upright || Math.abs(layout.pictureWidth - viewport.width) < 0.5;
+      check(layout.rows === 1 && whole, `${viewport.width}x${viewport.height}: the toolbar is one row` +
+        (upright ? ", and the picture the whole width" : ""), JSON.stringify({ rows: layout.rows, picture: layout.picture }));
+    }
     if (viewport.look) await page.screenshot({ path: join(shots, `${viewport.name}-${viewport.width}x${viewport.height}.png`) });
     await context.close();
   }
   console.log(`     (the screenshots to look at are in build-web/viewports/)`);
+}
+
+// On a small phone the toolbar's other buttons wait behind "More": it opens
+// a menu of them inside the page, a choice closes it (Settings opens its
+// panel), and so do Esc, with no key reaching the game, and a tap elsewhere.
+async function moreMenu(browser, base, check) {
+  const { context, page } = await newPage(browser);
+  await page.setViewport({ width: 320, height: 480, deviceScaleFactor: 2, isMobile: true, hasTouch: true });
+  await page.goto(pageUrl(base, { clock }));
+  await waitFor(page, (s) => s.framesShown > 0, "the first frame");
+  await page.tap("#start");
+  await waitFor(page, (s) => s.started && s.time > 0.5, "the start");
+  const menu = () => page.evaluate(() => {
+    const items = document.getElementById("more-items");
+    const shown = [...items.querySelectorAll("button")].filter((b) => b.getClientRects().length > 0);
+    return { open: items.classList.contains("open"), expanded: document.getElementById("more").getAttribute("aria-expanded"),
+      shown: shown.map((b) => b.id),
+      inside: shown.every((b) => { const r = b.getBoundingClientRect(); return r.left >= 0 && r.right <= innerWidth && r.bottom <= innerHeight; }),
+      settings: !document.getElementById("settings").classList.contains("hidden"),
+      keys: window.glacius.status().keysPressed };
+  });
+  const closed = await menu();
+  await page.tap("#more");
+  const open = await menu();
+  await page.tap("#settings-button");
+  const chosen = await menu();
+  check(closed.shown.length === 0 && open.open && open.expanded === "true" && open.inside &&
+    ["shot", "save-recording", "open-recording", "settings-button"].every((id) => open.shown.includes(id)) &&
+    !chosen.open && chosen.expanded === "false" && chosen.settings,
+  "320x480: More opens a menu of the other buttons, and Settings there opens its panel",
+  JSON.stringify({ closed, open, chosen }));
+  await page.click("#settings-close");
+  await page.tap("#more");
+  await page.keyboard.press("Escape");
+  const escaped = await menu();
+  await page.tap("#more");
+  await page.tap("#canvas");
+  const tapped = await menu();
+  check(!escaped.open && escaped.keys === open.keys && !tapped.open,
+    "Esc closes the menu without reaching the game, and so does a tap elsewhere", JSON.stringify({ escaped, tapped }));
+  await context.close();
 }
 
 // Keys: the game's are the game's; the browser keeps its own, and every key
@@ -521,6 +577,7 @@ export async function pageAppChecks(base, check) {
   const browser = await openBrowser();
   try {
     await everyViewport(browser, base, check);
+    await moreMenu(browser, base, check);
     await browserKeys(browser, base, check);
     await damagedRecord(browser, base, check, native);
     await endsBeforeStart(browser, base, check);

@@ -1,5 +1,6 @@
-// The page as an app: the settings panel, the way back from a damaged best
-// score, and the service worker that keeps the page for offline play.
+// The page as an app: the toolbar's "More" menu, the settings panel, the way
+// back from a damaged best score, and the service worker that keeps the page
+// for offline play.
 "use strict";
 
 (function () {
@@ -11,6 +12,25 @@
   const message = document.getElementById("message");
   let returnFocus = null;
 
+  // --- On a narrow page the toolbar keeps one row: what does not fit waits
+  // behind "More" (page.css), a menu that any choice, a tap elsewhere or Esc
+  // closes.
+  const more = document.getElementById("more");
+  const moreItems = document.getElementById("more-items");
+  function showMore(open) {
+    moreItems.classList.toggle("open", open);
+    more.setAttribute("aria-expanded", open ? "true" : "false");
+    if (open) moreItems.querySelector("button:not(.hidden)").focus();
+  }
+  more.addEventListener("click", () => showMore(!moreItems.classList.contains("open")));
+  moreItems.addEventListener("click", (event) => { if (event.target.closest("button")) showMore(false); });
+  document.addEventListener("pointerdown", (event) => {
+    if (moreItems.classList.contains("open") && !moreItems.contains(event.target) && !more.contains(event.target))
+      showMore(false);
+  });
+  // The toolbar's own button, or "More" when the button waits behind it.
+  const inToolbar = (button) => (button.getClientRects().length > 0 ? button : more);
+
   function showSettings(open) {
     settings.classList.toggle("hidden", !open);
     settingsButton.setAttribute("aria-expanded", open ? "true" : "false");
@@ -19,7 +39,7 @@
   settingsButton.addEventListener("click", () => showSettings(settings.classList.contains("hidden")));
   document.getElementById("settings-close").addEventListener("click", () => {
     showSettings(false);
-    settingsButton.focus();
+    inToolbar(settingsButton).focus();
   });
 
   // --- Resetting the best score: asked once more, then the record of a
@@ -51,7 +71,10 @@
     if (event.key !== "Escape") return;
     if (!confirm.classList.contains("hidden")) document.getElementById("confirm-no").click();
     else if (!settings.classList.contains("hidden") && settings.contains(document.activeElement)) showSettings(false);
-    else return;
+    else if (moreItems.classList.contains("open")) {
+      showMore(false);
+      more.focus();
+    } else return;
     event.preventDefault();
     event.stopImmediatePropagation();
   }, true);
