@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,23 +64,19 @@ void expectSameFiles(const fs::path& a, const std::string& prefixA, const fs::pa
     EXPECT_TRUE(wav == fileText(b / (prefixB + ".wav"))) << "the sound differs";
 }
 
-TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
+// Plays `keys` in the window with the settings `conf`, recorded; then
+// replays the recording headless and in the window, with the keys' default
+// roles, and compares.
+void playRecordAndReplay(const std::vector<TimedKey>& keys, const std::string& conf) {
     testing::TemporaryDirectory played;
     testing::copyPictures(played.path());  // and no glacius.hgh: a first run
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("XDG_CONFIG_HOME", (played.path() / ".config").c_str(), 1);  // the window's settings
+    fs::create_directories(played.path() / ".config" / "glacius");
+    std::ofstream(played.path() / ".config" / "glacius" / "glacius.conf") << conf;
 
-    // Skip the intro, play a turn with the keypad's 8 for Up (Num Lock is
-    // off), end the game, and enter a name for the new best score; then
-    // close the window.
-    const std::vector<TimedKey> keys = {
-        {1.5, SDLK_SPACE, KMOD_NONE}, {4, SDLK_RETURN, KMOD_NONE}, {6, SDLK_SPACE, KMOD_NONE},
-        {7, SDLK_KP_8, KMOD_NONE},    {8, SDLK_SPACE, KMOD_NONE},  {11, SDLK_ESCAPE, KMOD_NONE},
-        {14, SDLK_SPACE, KMOD_NONE},  {22, SDLK_x, KMOD_NONE},     {23, SDLK_y, KMOD_LSHIFT},
-        {24, SDLK_z, KMOD_NONE},
-    };
     const double closeAt = 26.0;
     std::atomic<int> unsent{0};
     int status = -1;
@@ -141,6 +138,7 @@ TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
 
     testing::TemporaryDirectory watched;
     testing::copyPictures(watched.path());
+    ::setenv("XDG_CONFIG_HOME", (watched.path() / ".config").c_str(), 1);  // the keys' default roles
     replay = {"--replay", (played.path() / "w.rec").string(), "--window", "--keep-files", "kept", "--audio-out",
               "v.wav"};
     const std::vector<std::string> watchedShots = shots("v", 2.2);
@@ -150,6 +148,46 @@ TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
     EXPECT_EQ(slow.out, fast.out);
     expectSameFiles(played.path(), "w", watched.path(), "v");
     EXPECT_EQ(fileText(played.path() / "glacius.hgh"), fileText(watched.path() / "kept" / "glacius.hgh"));
+}
+
+TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
+    // Skip the intro, play a turn with the keypad's 8 for Up (Num Lock is
+    // off), end the game, and enter a name for the new best score; then
+    // close the window.
+    playRecordAndReplay(
+        {
+            {1.5, SDLK_SPACE, KMOD_NONE},
+            {4, SDLK_RETURN, KMOD_NONE},
+            {6, SDLK_SPACE, KMOD_NONE},
+            {7, SDLK_KP_8, KMOD_NONE},
+            {8, SDLK_SPACE, KMOD_NONE},
+            {11, SDLK_ESCAPE, KMOD_NONE},
+            {14, SDLK_SPACE, KMOD_NONE},
+            {22, SDLK_x, KMOD_NONE},
+            {23, SDLK_y, KMOD_LSHIFT},
+            {24, SDLK_z, KMOD_NONE},
+        },
+        "");
+}
+
+// The same session with its keys given other keys: the game sees, and the
+// recording keeps, the PC keys of the roles, so that it replays the same
+// with the default keys. The letters of the name stay the letters typed.
+TEST(WindowRecording, ASessionPlayedWithKeysMovedReplaysExactlyWithTheDefaultKeys) {
+    playRecordAndReplay(
+        {
+            {1.5, SDLK_LCTRL, KMOD_LCTRL},
+            {4, SDLK_F5, KMOD_NONE},
+            {6, SDLK_LCTRL, KMOD_LCTRL},
+            {7, SDLK_q, KMOD_LALT},
+            {8, SDLK_LCTRL, KMOD_LCTRL},
+            {11, SDLK_DELETE, KMOD_NONE},
+            {14, SDLK_LCTRL, KMOD_LCTRL},
+            {22, SDLK_x, KMOD_NONE},
+            {23, SDLK_y, KMOD_LSHIFT},
+            {24, SDLK_z, KMOD_NONE},
+        },
+        "key_space = Left Ctrl\nkey_enter = F5\nkey_up = Alt+Q\nkey_esc = Delete\n");
 }
 
 TEST(WindowRecording, AKeyScriptPlaysTheSameInTheWindowAsHeadless) {
