@@ -202,7 +202,8 @@ Settings parseSettings(const std::string& text, std::vector<std::string>* warnin
 std::string formatSettings(const Settings& s) {
     std::ostringstream out;
     out << "# GLACIUS remembers the window here between runs; it rewrites this file\n"
-           "# when a run in the window ends. One 'key = value' a line; any may go.\n"
+           "# when the options change and when a run in the window ends. One\n"
+           "# 'key = value' a line; any may go, and a line it does not know is kept.\n"
            "# window_width, window_height: the window's size (at least 320x240)\n"
            "# window_x, window_y: where its frame's top left corner was on the desktop\n"
            "# fullscreen: yes or no\n"
