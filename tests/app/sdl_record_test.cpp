@@ -216,6 +216,51 @@ TEST(WindowRecording, AKeyScriptPlaysTheSameInTheWindowAsHeadless) {
 
 // A signal ends a run in the window as it ends one without: status 128 + N,
 // the recording written, the WAV complete, no temporary file left.
+// An option the player changes (here Alt+Enter's fullscreen) is written to
+// glacius.conf at once, not only at the end, so that a run that crashes
+// later keeps it; the line it did not know stays, and --volume, the
+// command line's, is not written.
+TEST(WindowRecording, TheWindowWritesItsSettingsWhenAnOptionChanges) {
+    testing::TemporaryDirectory here;
+    testing::copyPictures(here.path());
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("XDG_CONFIG_HOME", (here.path() / ".config").c_str(), 1);
+    const fs::path conf = here.path() / ".config" / "glacius" / "glacius.conf";
+    fs::create_directories(conf.parent_path());
+    std::ofstream(conf) << "volume = 30\nnewer = setting\n";
+    std::string whileRunning;
+    int status = -1;
+    {
+        InDirectory in(here.path());
+        const app::Options options = app::parseCommandLine({"--until", "3", "--volume", "80"});
+        std::thread typist([&] {
+            while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = SDLK_RETURN;
+            event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            event.key.keysym.mod = KMOD_LALT;
+            SDL_PushEvent(&event);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            whileRunning = fileText(conf);
+        });
+        status = app::runWindowed(options);
+        typist.join();
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(whileRunning.find("fullscreen = yes\n"), std::string::npos) << whileRunning;
+    const std::string atTheEnd = fileText(conf);
+    for (const std::string& text : {whileRunning, atTheEnd}) {
+        EXPECT_NE(text.find("\nnewer = setting\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("volume = 30\n"), std::string::npos) << text;
+    }
+    EXPECT_NE(atTheEnd.find("fullscreen = yes\n"), std::string::npos) << atTheEnd;
+}
+
 TEST(WindowRecording, ASignalEndsAWindowRunAsItEndsAHeadlessOne) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal));
