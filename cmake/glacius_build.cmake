@@ -72,6 +72,7 @@ set(GLACIUS_PNG_SOURCES
 # What the hosts share.
 set(GLACIUS_SHARED_HOST_SOURCES
   ${GLACIUS_SRC}/host/shared/audio_pacing.cpp
+  ${GLACIUS_SRC}/host/shared/key_bindings.cpp
   ${GLACIUS_SRC}/host/shared/key_feed.cpp
   ${GLACIUS_SRC}/host/shared/picture_layout.cpp
   ${GLACIUS_SRC}/host/shared/raster_frames.cpp

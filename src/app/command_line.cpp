@@ -252,12 +252,12 @@ constexpr std::string_view kUsageEnd =
 #ifdef _WIN32
     "%APPDATA%\\glacius (the roaming application data folder), made on the\n"
     "first start, and reads the pictures beside glacius.exe, unless that folder\n"
-    "has its own copy. The window remembers its size, place and options\n"
-    "in %APPDATA%\\glacius\\glacius.conf.\n"
+    "has its own copy. The window remembers its size, place, scaling, volume\n"
+    "and keys in %APPDATA%\\glacius\\glacius.conf.\n"
 #else
     "$XDG_DATA_HOME/glacius (~/.local/share/glacius), made on the first start,\n"
     "and reads the installed pictures, unless that folder has its own copy.\n"
-    "The window remembers its size, place and options in\n"
+    "The window remembers its size, place, scaling, volume and keys in\n"
     "$XDG_CONFIG_HOME/glacius/glacius.conf (~/.config/glacius/glacius.conf).\n"
 #endif
     "--where shows each of these folders and files.\n"

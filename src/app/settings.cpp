@@ -2,6 +2,7 @@
 
 #include "app/game_folders.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <sstream>
 #include <system_error>
@@ -105,22 +106,44 @@ const char* lookName(host::Look look) {
 }
 
 // key_<role> = <key> and button_<button> = <role>: the key's and the
-// button's names are the window's to check.
+// button's names are the window's to check. False for a key of neither kind
+// (a role this version does not know is such a key); `wants` says what the
+// value should have been when it is not.
 bool readMapping(Settings& s, const std::string& key, const std::string& value, std::string& wants) {
     if (key.starts_with("key_")) {
         const std::string role = key.substr(4);
         if (!host::keyRoleNamed(role)) return false;
-        wants = "the name of a key";
-        if (value.empty()) return true;
-        s.keys[role] = value;
+        if (!value.empty()) s.keys[role] = value;
         return true;
     }
     if (key.starts_with("button_") && key.size() > 7) {
-        wants = "a role (space, enter, esc, up, down, left, right, f10, screenshot, fullscreen, help or options)";
-        if (!host::keyRoleNamed(value)) return true;
+        if (value != "none" && !host::keyRoleNamed(value)) {
+            wants =
+                "a role (space, enter, esc, up, down, left, right, f10, screenshot, fullscreen, help or options) "
+                "or none";
+            return true;
+        }
         s.buttons[key.substr(7)] = value;
         return true;
     }
+    return false;
+}
+
+// Whether the settings hold a value for the key: its line is then written
+// from them, and a line of it that could not be read is not kept.
+bool holds(const Settings& s, const std::string& key) {
+    if (key == "window_width") return s.windowWidth.has_value();
+    if (key == "window_height") return s.windowHeight.has_value();
+    if (key == "window_x") return s.windowX.has_value();
+    if (key == "window_y") return s.windowY.has_value();
+    if (key == "fullscreen") return s.fullscreen.has_value();
+    if (key == "scaling") return s.look.has_value();
+    if (key == "aspect") return s.aspectCorrection.has_value();
+    if (key == "volume") return s.volume.has_value();
+    if (key == "mute") return s.mute.has_value();
+    if (key == "screenshot") return s.screenshot.has_value();
+    if (key.starts_with("key_")) return s.keys.contains(key.substr(4));
+    if (key.starts_with("button_")) return s.buttons.contains(key.substr(7));
     return false;
 }
 
@@ -128,35 +151,50 @@ bool readMapping(Settings& s, const std::string& key, const std::string& value, 
 
 std::optional<std::filesystem::path> settingsPath() { return settingsFile(currentFolderEnvironment()); }
 
-Settings parseSettings(const std::string& text) {
+bool Settings::keepsLineOf(std::string_view key) const {
+    return std::any_of(kept.begin(), kept.end(), [key](const KeptLine& line) { return line.key == key; });
+}
+
+Settings parseSettings(const std::string& text, std::vector<std::string>* warnings) {
     Settings settings;
     std::istringstream in(text);
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
+    std::string read;
+    for (int number = 1; std::getline(in, read); ++number) {
+        if (!read.empty() && read.back() == '\r') read.pop_back();
+        std::string line = read;
         const auto hash = line.find('#');
         if (hash != std::string::npos) line.erase(hash);
         line = trim(line);
         if (line.empty()) continue;
         const auto equals = line.find('=');
-        const std::string where = "line " + std::to_string(number) + ": ";
-        // What the file holds is quoted escaped: a broken file may hold any byte.
-        if (equals == std::string::npos) throw SettingsError(where + "not 'key = value': " + quotedExcerpt(line));
-        const std::string key = trim(line.substr(0, equals));
-        const std::string value = trim(line.substr(equals + 1));
-        const Key* known = nullptr;
-        for (const Key& k : kKeys)
-            if (key == k.name) known = &k;
-        std::string wants;
-        if (known == nullptr && readMapping(settings, key, value, wants)) {
-            const bool isKey = key.starts_with("key_");
-            if ((isKey && settings.keys.contains(key.substr(4))) ||
-                (!isKey && settings.buttons.contains(key.substr(7))))
-                continue;
-            throw SettingsError(where + key + " wants " + wants + ", not " + quotedExcerpt(value));
+        const std::string key = equals == std::string::npos ? std::string() : trim(line.substr(0, equals));
+        const std::string value = equals == std::string::npos ? std::string() : trim(line.substr(equals + 1));
+        // What is wrong with the line, if anything. What the file holds is
+        // quoted escaped: a broken file may hold any byte.
+        std::string wrong;
+        if (equals == std::string::npos) {
+            wrong = "not 'key = value': " + quotedExcerpt(line);
+        } else {
+            const Key* known = nullptr;
+            for (const Key& k : kKeys)
+                if (key == k.name) known = &k;
+            std::string wants;
+            if (known != nullptr) {
+                Settings tried = settings;
+                if (known->read(tried, value))
+                    settings = std::move(tried);
+                else
+                    wrong = key + " wants " + known->wants + ", not " + quotedExcerpt(value);
+            } else if (readMapping(settings, key, value, wants)) {
+                if (!wants.empty()) wrong = key + " wants " + wants + ", not " + quotedExcerpt(value);
+            } else {
+                wrong = "no setting is called " + quotedExcerpt(key);
+            }
         }
-        if (known == nullptr) throw SettingsError(where + "no setting is called " + quotedExcerpt(key));
-        if (!known->read(settings, value))
-            throw SettingsError(where + key + " wants " + known->wants + ", not " + quotedExcerpt(value));
+        if (wrong.empty()) continue;
+        // Skipped, and kept as it is: it may be a newer version's.
+        settings.kept.push_back(KeptLine{key, read});
+        if (warnings != nullptr) warnings->push_back("line " + std::to_string(number) + ": " + wrong + "; skipped");
     }
     return settings;
 }
@@ -164,7 +202,8 @@ Settings parseSettings(const std::string& text) {
 std::string formatSettings(const Settings& s) {
     std::ostringstream out;
     out << "# GLACIUS remembers the window here between runs; it rewrites this file\n"
-           "# when a run in the window ends. One 'key = value' a line; any may go.\n"
+           "# when the options change and when a run in the window ends. One\n"
+           "# 'key = value' a line; any may go, and a line it does not know is kept.\n"
            "# window_width, window_height: the window's size (at least 320x240)\n"
            "# window_x, window_y: where its frame's top left corner was on the desktop\n"
            "# fullscreen: yes or no\n"
@@ -173,7 +212,8 @@ std::string formatSettings(const Settings& s) {
            "# screenshot: as-seen (1600x1200, as drawn) or raw (320x200)\n"
            "# key_<role> = <key>: space, enter, esc, up, down, left, right, f10,\n"
            "#   screenshot, fullscreen, help, options\n"
-           "# button_<button> = <role>: a, b, x, y, back, start, ...\n";
+           "# button_<button> = <role> or none: a, b, x, y, back, start, leftshoulder,\n"
+           "#   rightshoulder, dpup, ...\n";
     const auto number = [&](const char* key, const std::optional<int>& v) {
         if (v) out << key << " = " << *v << "\n";
     };
@@ -193,10 +233,19 @@ std::string formatSettings(const Settings& s) {
         out << "screenshot = " << (*s.screenshot == host::ScreenshotSize::Raw ? "raw" : "as-seen") << "\n";
     for (const auto& [role, key] : s.keys) out << "key_" << role << " = " << key << "\n";
     for (const auto& [button, role] : s.buttons) out << "button_" << button << " = " << role << "\n";
+    bool first = true;
+    for (const KeptLine& kept : s.kept) {
+        if (holds(s, kept.key)) continue;
+        if (first)
+            out << "# Kept as they were: lines that this version does not know or could\n"
+                   "# not read (perhaps a newer version's).\n";
+        first = false;
+        out << kept.line << "\n";
+    }
     return out.str();
 }
 
-Settings readSettings(const std::filesystem::path& file) {
+Settings readSettings(const std::filesystem::path& file, std::vector<std::string>* warnings) {
     std::string text;
     try {
         text = platform::DirectoryFiles(file.parent_path()).readText(file.filename().string(), kLongestFile + 1);
@@ -206,7 +255,7 @@ Settings readSettings(const std::filesystem::path& file) {
         throw SettingsError("cannot be read");
     }
     if (text.size() > kLongestFile) throw SettingsError("is larger than 64 KiB");
-    return parseSettings(text);
+    return parseSettings(text, warnings);
 }
 
 // The files' own safe save: written aside, synced, then renamed over the old.

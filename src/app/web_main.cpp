@@ -11,9 +11,11 @@
 // written, and the player's keys do not reach the game.
 #include <emscripten.h>
 
+#include <array>
 #include <cstdio>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -24,7 +26,6 @@
 #include "app/probes/note_log.h"
 #include "app/run.h"
 #include "hiscore/high_score_file.h"
-#include "host/web/browser_keys.h"
 #include "host/web/browser_page.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_files.h"
@@ -114,13 +115,26 @@ bool recordReadable(Files& files) {
 
 extern "C" {
 
-// A key from the page by its browser name (KeyboardEvent.key); 1 when the
-// game took it, so that the page keeps the browser from using it. A replay
-// takes no keys but keeps the game's from the browser all the same.
-EMSCRIPTEN_KEEPALIVE int glacius_key(const char* key) {
+// A key from the page by its place and its name (KeyboardEvent.code and
+// .key), with Alt held or not: 0 when the browser may have it, 1 when the
+// game or the host took it, 2 for the page's screenshot, 3 for its
+// fullscreen (web_host.h). A replay takes no keys but keeps the game's from
+// the browser all the same.
+EMSCRIPTEN_KEEPALIVE int glacius_key_event(const char* code, const char* key, int alt) {
     if (session == nullptr || !session->host || session->ended) return 0;
-    if (session->run->replaying()) return web::keyStrokeForBrowserKey(key) ? 1 : 0;
-    return session->host->pressBrowserKey(key) ? 1 : 0;
+    return static_cast<int>(session->host->pressPageKey(code, key, alt != 0));
+}
+
+// The key that gives a role (by the role's name and the browser's name of
+// the key; empty: the default), as the page stores them. A key that cannot
+// have the role is named on the console, and the role keeps its key.
+EMSCRIPTEN_KEEPALIVE void glacius_set_key(const char* role, const char* key) {
+    if (session == nullptr || !session->host) return;
+    const std::optional<KeyRole> named = host::keyRoleNamed(role);
+    if (!named) return;
+    std::array<std::string, host::kKeyRoles> keys = session->host->keyBindings().keys();
+    keys[static_cast<std::size_t>(*named)] = key;
+    for (const std::string& warning : session->host->setKeys(keys)) std::cerr << "glacius: " << warning << "\n";
 }
 
 // A key from the touch buttons or the device's keyboard.

@@ -28,6 +28,8 @@
 #include <mutex>
 #include <new>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -62,19 +64,23 @@ void reportFirstFrame(const host::sdl::SdlHost& host) {
 struct Remembered {
     std::optional<std::filesystem::path> file;
     Settings settings;
-    bool writable = false;  // read, or not there yet: it may be written back
+    bool writable = false;              // read, or not there yet: it may be written back
+    std::vector<std::string> warnings;  // for the window's title and stderr
 };
 
 Remembered recall() {
     Remembered remembered;
     remembered.file = settingsPath();
     if (!remembered.file) return remembered;
+    const std::string name = remembered.file->filename().string();
     try {
-        remembered.settings = readSettings(*remembered.file);
+        std::vector<std::string> lines;
+        remembered.settings = readSettings(*remembered.file, &lines);
         remembered.writable = true;
+        for (const std::string& line : lines) remembered.warnings.push_back(name + " " + line);
     } catch (const SettingsError& e) {
-        std::cerr << "glacius: the settings in " << platform::quotedPath(*remembered.file) << ": " << e.what()
-                  << "; they are ignored, and the file is left as it is\n";
+        remembered.warnings.push_back("the settings in " + platform::quotedPath(*remembered.file) + ": " + e.what() +
+                                      "; they are ignored, and the file is left as it is");
     }
     return remembered;
 }
@@ -96,30 +102,78 @@ void applySettings(const Settings& s, const Options& options, host::sdl::WindowO
     window.scaling.aspectCorrection = options.aspectCorrection && s.aspectCorrection.value_or(true);
 }
 
-// At the end of the run: what the window was, unless the command line chose
-// it; every other setting as it was read, so that the file shows them all.
-void remember(const Remembered& remembered, const Options& options, const host::sdl::Window& window) {
-    if (!remembered.file || !remembered.writable) return;
-    Settings s = remembered.settings;
-    if (const auto geometry = window.windowedGeometry()) {
-        s.windowX = geometry->x;
-        s.windowY = geometry->y;
-        if (options.scale == 0) {
-            s.windowWidth = std::max(geometry->width, 320);
-            s.windowHeight = std::max(geometry->height, 240);
+// The player's options at the start, from the settings and the command line
+// (whose --volume and --pixel-perfect win for the run).
+host::PlayerOptions firstOptions(const Settings& s, const Options& options, const host::sdl::Window& window) {
+    host::PlayerOptions first;
+    first.volume = options.volume.value_or(s.volume.value_or(100));
+    first.mute = s.mute.value_or(false);
+    first.look = options.pixelPerfect ? host::Look::PixelPerfect : s.look.value_or(host::Look::Sharp);
+    first.fullscreen = window.fullscreen();
+    first.screenshot = s.screenshot.value_or(host::ScreenshotSize::AsSeen);
+    for (std::size_t i = 0; i < host::kKeyRoles; ++i)
+        if (const auto given = s.keys.find(std::string(host::keyRoleName(static_cast<host::KeyRole>(i))));
+            given != s.keys.end())
+            first.keys[i] = given->second;
+    return first;
+}
+
+// Writes glacius.conf as the run leaves it: what the window is, unless the
+// command line chose it, and what the player changed of the options since
+// the start (a value the command line gave is not written unless the player
+// changed it); every other setting as it was read, so that the file shows
+// them all, the lines it could not read included.
+class Remembering {
+public:
+    Remembering(const Remembered& remembered, const Options& options)
+        : remembered_(remembered), options_(options), written_(remembered.settings) {}
+
+    // The options in force once the first ones were applied.
+    void startFrom(const host::PlayerOptions& first) { first_ = first; }
+
+    void write(const host::sdl::Window& window, const host::PlayerOptions& now) {
+        if (!remembered_.file || !remembered_.writable) return;
+        Settings s = remembered_.settings;
+        if (const auto geometry = window.windowedGeometry()) {
+            s.windowX = geometry->x;
+            s.windowY = geometry->y;
+            if (options_.scale == 0) {
+                s.windowWidth = std::max(geometry->width, 320);
+                s.windowHeight = std::max(geometry->height, 240);
+            }
+        }
+        if (!options_.fullscreen) s.fullscreen = window.fullscreen();
+        if (now.volume != first_.volume) s.volume = now.volume;
+        if (now.mute != first_.mute) s.mute = now.mute;
+        if (now.look != first_.look) s.look = now.look;
+        if (now.screenshot != first_.screenshot) s.screenshot = now.screenshot;
+        for (std::size_t i = 0; i < host::kKeyRoles; ++i) {
+            if (now.keys[i] == first_.keys[i]) continue;
+            const std::string role(host::keyRoleName(static_cast<host::KeyRole>(i)));
+            if (now.keys[i].empty())
+                s.keys.erase(role);
+            else
+                s.keys[role] = now.keys[i];
+        }
+        // A setting whose line could not be read stays as that line was.
+        if (!s.keepsLineOf("scaling")) s.look = s.look.value_or(host::Look::Sharp);
+        if (!s.keepsLineOf("aspect")) s.aspectCorrection = s.aspectCorrection.value_or(true);
+        if (!s.keepsLineOf("volume")) s.volume = s.volume.value_or(100);
+        if (s == written_) return;
+        try {
+            writeSettings(*remembered_.file, s);
+            written_ = s;
+        } catch (const SettingsError& e) {
+            std::cerr << "glacius: the settings were not saved: " << e.what() << "\n";
         }
     }
-    if (!options.fullscreen) s.fullscreen = window.fullscreen();
-    s.look = s.look.value_or(host::Look::Sharp);
-    s.aspectCorrection = s.aspectCorrection.value_or(true);
-    s.volume = s.volume.value_or(100);
-    if (s == remembered.settings) return;
-    try {
-        writeSettings(*remembered.file, s);
-    } catch (const SettingsError& e) {
-        std::cerr << "glacius: the settings were not saved: " << e.what() << "\n";
-    }
-}
+
+private:
+    const Remembered& remembered_;
+    const Options& options_;
+    host::PlayerOptions first_;
+    Settings written_;  // what the file holds
+};
 
 // The window system's library ends the program with exit() when its
 // connection breaks (the display went away, an X server that stopped). The
@@ -290,6 +344,18 @@ int runWindowed(const Options& options) {
         return kExitBadCommandLine;
     }
 
+    Remembering remembering(remembered, options);
+    for (const std::string& warning : remembered.warnings) host->tellInTurn(warning);
+    const std::string conf = remembered.file ? remembered.file->filename().string() : "glacius.conf";
+    for (const std::string& warning : host->applyOptions(firstOptions(remembered.settings, options, host->window())))
+        host->tellInTurn(conf + ": " + warning);
+    for (const std::string& warning : host->giveButtons(remembered.settings.buttons))
+        host->tellInTurn(conf + ": " + warning);
+    remembering.startFrom(host->options());
+    // Changed by the player (the options, Alt+Enter): written at once, so
+    // that a run that crashes later keeps them.
+    host->onOptionsChanged([&remembering, &host](const PlayerOptions& now) { remembering.write(host->window(), now); });
+
     run->start(*host);
     host->listenTo(run->machine().speaker());
     reportFirstFrame(*host);
@@ -303,10 +369,19 @@ int runWindowed(const Options& options) {
     // speaker's timeline runs on the clock whether anyone listens or not.
     const sdl::SdlHost& realTime = *host;
     const auto gameClock = [&realTime] { return realTime.gameClock(); };
-    audio = sdl::AudioDevice::open(gameClock, std::cerr);
-    // --volume 0..100: the amplitude of the device's output, in proportion.
-    const std::optional<int> volume = options.volume ? options.volume : remembered.settings.volume;
-    if (audio && volume) audio->setVolume(static_cast<float>(*volume) / 100.0F);
+    // The player learns of it in the window's title too: the game's title
+    // screen says its sound is on, and nothing can be heard.
+    std::ostringstream noSound;
+    audio = sdl::AudioDevice::open(gameClock, noSound);
+    if (!audio) {
+        std::string why = noSound.str();
+        if (why.starts_with("glacius: ")) why.erase(0, 9);
+        while (!why.empty() && why.back() == '\n') why.pop_back();
+        host->tellInTurn(why.empty() ? std::string("no sound") : why);
+    }
+    // The volume (--volume 0..100 or the options') is the amplitude of the
+    // device's output, in proportion; mute silences it.
+    if (audio) host->onSoundLevel([&audio](float level) { audio->setVolume(level); });
     if (audio) run->listen(audio->sink());
     if (audio && benchReport) {
         probe = std::make_unique<probes::LatencyProbe>(run->machine(), *audio, gameClock);
@@ -328,12 +403,13 @@ int runWindowed(const Options& options) {
         } catch (const std::bad_alloc&) {
             // Out of memory: the run has finished (Run::play), and the
             // window's settings are kept as at any other end.
-            remember(remembered, options, host->window());
+            remembering.write(host->window(), host->options());
             throw;
         }
     }
     if (probe) probe->report(std::cerr);
-    remember(remembered, options, host->window());
+    host->onOptionsChanged({});
+    remembering.write(host->window(), host->options());
     return run->finish(ended);
 }
 

@@ -14,6 +14,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -63,23 +64,19 @@ void expectSameFiles(const fs::path& a, const std::string& prefixA, const fs::pa
     EXPECT_TRUE(wav == fileText(b / (prefixB + ".wav"))) << "the sound differs";
 }
 
-TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
+// Plays `keys` in the window with the settings `conf`, recorded; then
+// replays the recording headless and in the window, with the keys' default
+// roles, and compares.
+void playRecordAndReplay(const std::vector<TimedKey>& keys, const std::string& conf) {
     testing::TemporaryDirectory played;
     testing::copyPictures(played.path());  // and no glacius.hgh: a first run
     ::setenv("SDL_VIDEODRIVER", "dummy", 1);
     ::setenv("SDL_RENDER_DRIVER", "software", 1);
     ::setenv("SDL_AUDIODRIVER", "dummy", 1);
     ::setenv("XDG_CONFIG_HOME", (played.path() / ".config").c_str(), 1);  // the window's settings
+    fs::create_directories(played.path() / ".config" / "glacius");
+    std::ofstream(played.path() / ".config" / "glacius" / "glacius.conf") << conf;
 
-    // Skip the intro, play a turn with the keypad's 8 for Up (Num Lock is
-    // off), end the game, and enter a name for the new best score; then
-    // close the window.
-    const std::vector<TimedKey> keys = {
-        {1.5, SDLK_SPACE, KMOD_NONE}, {4, SDLK_RETURN, KMOD_NONE}, {6, SDLK_SPACE, KMOD_NONE},
-        {7, SDLK_KP_8, KMOD_NONE},    {8, SDLK_SPACE, KMOD_NONE},  {11, SDLK_ESCAPE, KMOD_NONE},
-        {14, SDLK_SPACE, KMOD_NONE},  {22, SDLK_x, KMOD_NONE},     {23, SDLK_y, KMOD_LSHIFT},
-        {24, SDLK_z, KMOD_NONE},
-    };
     const double closeAt = 26.0;
     std::atomic<int> unsent{0};
     int status = -1;
@@ -141,6 +138,7 @@ TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
 
     testing::TemporaryDirectory watched;
     testing::copyPictures(watched.path());
+    ::setenv("XDG_CONFIG_HOME", (watched.path() / ".config").c_str(), 1);  // the keys' default roles
     replay = {"--replay", (played.path() / "w.rec").string(), "--window", "--keep-files", "kept", "--audio-out",
               "v.wav"};
     const std::vector<std::string> watchedShots = shots("v", 2.2);
@@ -150,6 +148,46 @@ TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
     EXPECT_EQ(slow.out, fast.out);
     expectSameFiles(played.path(), "w", watched.path(), "v");
     EXPECT_EQ(fileText(played.path() / "glacius.hgh"), fileText(watched.path() / "kept" / "glacius.hgh"));
+}
+
+TEST(WindowRecording, ASessionPlayedInTheWindowReplaysExactly) {
+    // Skip the intro, play a turn with the keypad's 8 for Up (Num Lock is
+    // off), end the game, and enter a name for the new best score; then
+    // close the window.
+    playRecordAndReplay(
+        {
+            {1.5, SDLK_SPACE, KMOD_NONE},
+            {4, SDLK_RETURN, KMOD_NONE},
+            {6, SDLK_SPACE, KMOD_NONE},
+            {7, SDLK_KP_8, KMOD_NONE},
+            {8, SDLK_SPACE, KMOD_NONE},
+            {11, SDLK_ESCAPE, KMOD_NONE},
+            {14, SDLK_SPACE, KMOD_NONE},
+            {22, SDLK_x, KMOD_NONE},
+            {23, SDLK_y, KMOD_LSHIFT},
+            {24, SDLK_z, KMOD_NONE},
+        },
+        "");
+}
+
+// The same session with its keys given other keys: the game sees, and the
+// recording keeps, the PC keys of the roles, so that it replays the same
+// with the default keys. The letters of the name stay the letters typed.
+TEST(WindowRecording, ASessionPlayedWithKeysMovedReplaysExactlyWithTheDefaultKeys) {
+    playRecordAndReplay(
+        {
+            {1.5, SDLK_LCTRL, KMOD_LCTRL},
+            {4, SDLK_F5, KMOD_NONE},
+            {6, SDLK_LCTRL, KMOD_LCTRL},
+            {7, SDLK_q, KMOD_LALT},
+            {8, SDLK_LCTRL, KMOD_LCTRL},
+            {11, SDLK_DELETE, KMOD_NONE},
+            {14, SDLK_LCTRL, KMOD_LCTRL},
+            {22, SDLK_x, KMOD_NONE},
+            {23, SDLK_y, KMOD_LSHIFT},
+            {24, SDLK_z, KMOD_NONE},
+        },
+        "key_space = Left Ctrl\nkey_enter = F5\nkey_up = Alt+Q\nkey_esc = Delete\n");
 }
 
 TEST(WindowRecording, AKeyScriptPlaysTheSameInTheWindowAsHeadless) {
@@ -178,6 +216,51 @@ TEST(WindowRecording, AKeyScriptPlaysTheSameInTheWindowAsHeadless) {
 
 // A signal ends a run in the window as it ends one without: status 128 + N,
 // the recording written, the WAV complete, no temporary file left.
+// An option the player changes (here Alt+Enter's fullscreen) is written to
+// glacius.conf at once, not only at the end, so that a run that crashes
+// later keeps it; the line it did not know stays, and --volume, the
+// command line's, is not written.
+TEST(WindowRecording, TheWindowWritesItsSettingsWhenAnOptionChanges) {
+    testing::TemporaryDirectory here;
+    testing::copyPictures(here.path());
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("XDG_CONFIG_HOME", (here.path() / ".config").c_str(), 1);
+    const fs::path conf = here.path() / ".config" / "glacius" / "glacius.conf";
+    fs::create_directories(conf.parent_path());
+    std::ofstream(conf) << "volume = 30\nnewer = setting\n";
+    std::string whileRunning;
+    int status = -1;
+    {
+        InDirectory in(here.path());
+        const app::Options options = app::parseCommandLine({"--until", "3", "--volume", "80"});
+        std::thread typist([&] {
+            while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(800));
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = SDLK_RETURN;
+            event.key.keysym.scancode = SDL_SCANCODE_RETURN;
+            event.key.keysym.mod = KMOD_LALT;
+            SDL_PushEvent(&event);
+            std::this_thread::sleep_for(std::chrono::milliseconds(1200));
+            whileRunning = fileText(conf);
+        });
+        status = app::runWindowed(options);
+        typist.join();
+    }
+    ASSERT_EQ(status, 0);
+    EXPECT_NE(whileRunning.find("fullscreen = yes\n"), std::string::npos) << whileRunning;
+    const std::string atTheEnd = fileText(conf);
+    for (const std::string& text : {whileRunning, atTheEnd}) {
+        EXPECT_NE(text.find("\nnewer = setting\n"), std::string::npos) << text;
+        EXPECT_NE(text.find("volume = 30\n"), std::string::npos) << text;
+    }
+    EXPECT_NE(atTheEnd.find("fullscreen = yes\n"), std::string::npos) << atTheEnd;
+}
+
 TEST(WindowRecording, ASignalEndsAWindowRunAsItEndsAHeadlessOne) {
     for (const int signal : {SIGINT, SIGTERM, SIGHUP}) {
         SCOPED_TRACE("signal " + std::to_string(signal));

@@ -5,10 +5,14 @@
 #include <pwd.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
+#include <string>
+#include <vector>
 
 #include "app/settings.h"
 
@@ -52,33 +56,109 @@ TEST(Settings, ReadsEveryKeyAndSkipsCommentsAndBlankLines) {
     EXPECT_EQ(parseSettings(formatSettings(more)), more);
 }
 
-TEST(Settings, ABadLineIsNamed) {
+// A bad line is skipped with a warning that names it; the lines around it
+// still apply.
+TEST(Settings, ABadLineIsNamedAndSkippedAndTheOthersApply) {
     struct Case {
-        std::string text;
+        std::string line;
         const char* message;
     };
     const Case cases[] = {
-        {"volume = 35\nloud\n", "line 2: not 'key = value': \"loud\""},
-        {"colour = blue\n", "line 1: no setting is called \"colour\""},
-        {"volume = 101\n", "line 1: volume wants a whole number from 0 to 100, not \"101\""},
-        {"volume =\n", "line 1: volume wants a whole number from 0 to 100, not \"\""},
-        {"window_width = 200\n", "line 1: window_width wants a width from 320 to 16384, not \"200\""},
-        {"window_x = 12x\n", "line 1: window_x wants a position from -32767 to 32767, not \"12x\""},
-        {"window_y = 99999999999\n", "line 1: window_y wants a position from -32767 to 32767, not \"99999999999\""},
-        {"fullscreen = true\n", "line 1: fullscreen wants yes or no, not \"true\""},
-        {"scaling = smooth\n", "line 1: scaling wants sharp, pixel-perfect or crt, not \"smooth\""},
+        {"loud", "line 2: not 'key = value': \"loud\"; skipped"},
+        {"colour = blue", "line 2: no setting is called \"colour\"; skipped"},
+        {"volume = 101", "line 2: volume wants a whole number from 0 to 100, not \"101\"; skipped"},
+        {"volume =", "line 2: volume wants a whole number from 0 to 100, not \"\"; skipped"},
+        {"window_width = 200", "line 2: window_width wants a width from 320 to 16384, not \"200\"; skipped"},
+        {"window_x = 12x", "line 2: window_x wants a position from -32767 to 32767, not \"12x\"; skipped"},
+        {"window_y = 99999999999",
+         "line 2: window_y wants a position from -32767 to 32767, not \"99999999999\"; skipped"},
+        {"fullscreen = true", "line 2: fullscreen wants yes or no, not \"true\"; skipped"},
+        {"scaling = smooth", "line 2: scaling wants sharp, pixel-perfect or crt, not \"smooth\"; skipped"},
+        {"key_jump = Space", "line 2: no setting is called \"key_jump\"; skipped"},
+        {"button_a = jump",
+         "line 2: button_a wants a role (space, enter, esc, up, down, left, right, f10, screenshot, fullscreen, "
+         "help or options) or none, not \"jump\"; skipped"},
         // A broken file's bytes are quoted escaped, never sent to the terminal as they are.
-        {std::string("\x1b]0;owned\x07\0x\n", 12), "line 1: not 'key = value': \"\\x1b]0;owned\\x07\\x00x\""},
-        {"volume = \"1\\\n", "line 1: volume wants a whole number from 0 to 100, not \"\\\"1\\\\\""},
-        {std::string(100, 'k') + " = 1\n", "line 1: no setting is called \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\""},
+        {std::string("\x1b]0;owned\x07\0x", 12), "line 2: not 'key = value': \"\\x1b]0;owned\\x07\\x00x\"; skipped"},
+        {"volume = \"1\\", "line 2: volume wants a whole number from 0 to 100, not \"\\\"1\\\\\"; skipped"},
+        {std::string(100, 'k') + " = 1",
+         "line 2: no setting is called \"kkkkkkkkkkkkkkkkkkkkkkkkkkkkkkkk...\"; skipped"},
     };
     for (const Case& c : cases) {
-        try {
-            parseSettings(c.text);
-            ADD_FAILURE() << "accepted: " << c.text;
-        } catch (const SettingsError& e) {
-            EXPECT_EQ(std::string(e.what()), c.message);
+        std::vector<std::string> warnings;
+        const Settings s = parseSettings("volume = 35\n" + c.line + "\nfullscreen = yes\n", &warnings);
+        EXPECT_EQ(warnings, std::vector<std::string>{c.message}) << c.line;
+        EXPECT_EQ(s.volume, 35) << c.line;
+        EXPECT_EQ(s.fullscreen, true) << c.line;
+        EXPECT_EQ(s.kept.size(), 1U) << c.line;
+    }
+    std::vector<std::string> warnings;
+    EXPECT_EQ(parseSettings("button_x = none\nkey_enter =\n", &warnings).buttons.at("x"), "none");
+    EXPECT_TRUE(warnings.empty());
+}
+
+// Unknown and bad lines survive a write as they were, in their order, after
+// the settings written; a bad line of a setting that is written gives way to
+// its new value.
+TEST(Settings, LinesThatWereSkippedAreKeptWhenTheFileIsWrittenAgain) {
+    struct Case {
+        const char* what;
+        std::string text;
+        std::function<void(Settings&)> change;  // what the run sets before it writes
+        std::vector<std::string> keptLines;     // in the file written, in order
+        std::vector<std::string> goneLines;
+    };
+    const auto none = [](Settings&) {};
+    const Case cases[] = {
+        {"an unknown line", "bad = 1\nvolume = 40\n", none, {"bad = 1"}, {}},
+        {"a newer version's lines, in their order, comments and all",
+         "shader = lottes   # newer\nvolume = 40\nkey_pause = F9\n",
+         none,
+         {"shader = lottes   # newer", "key_pause = F9"},
+         {}},
+        {"a line that is no setting", "just words\n", none, {"just words"}, {}},
+        {"a bad value of a setting the run does not set", "scaling = smooth\n", none, {"scaling = smooth"}, {}},
+        {"a bad value of a setting the run sets",
+         "volume = loud\nbad = 1\n",
+         [](Settings& s) { s.volume = 70; },
+         {"volume = 70", "bad = 1"},
+         {"volume = loud"}},
+        {"a bad role for a button", "button_a = jump\n", none, {"button_a = jump"}, {}},
+        {"a bad role for a button given a good one",
+         "button_a = jump\n",
+         [](Settings& s) { s.buttons["a"] = "esc"; },
+         {"button_a = esc"},
+         {"button_a = jump"}},
+    };
+    const std::filesystem::path dir =
+        std::filesystem::temp_directory_path() / ("glacius-kept-" + std::to_string(std::random_device{}()));
+    const std::filesystem::path file = dir / "glacius.conf";
+    for (const Case& c : cases) {
+        std::filesystem::create_directories(dir);
+        std::ofstream(file) << c.text;
+        std::vector<std::string> warnings;
+        Settings s = readSettings(file, &warnings);
+        EXPECT_FALSE(warnings.empty()) << c.what;
+        c.change(s);
+        writeSettings(file, s);
+        std::ifstream in(file);
+        std::vector<std::string> lines;
+        for (std::string line; std::getline(in, line);)
+            if (!line.starts_with("#")) lines.push_back(line);
+        std::size_t at = 0;
+        for (const std::string& kept : c.keptLines) {
+            const auto found = std::find(lines.begin() + static_cast<std::ptrdiff_t>(at), lines.end(), kept);
+            ASSERT_NE(found, lines.end()) << c.what << ": \"" << kept << "\" not kept in order";
+            at = static_cast<std::size_t>(found - lines.begin()) + 1;
         }
+        for (const std::string& gone : c.goneLines)
+            EXPECT_EQ(std::find(lines.begin(), lines.end(), gone), lines.end()) << c.what << ": " << gone;
+        // Read again, the file gives the same settings and keeps the same
+        // lines, once each however often it is written.
+        Settings again = readSettings(file);
+        writeSettings(file, again);
+        EXPECT_EQ(readSettings(file), again) << c.what;
+        std::filesystem::remove_all(dir);
     }
 }
 

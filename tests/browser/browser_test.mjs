@@ -206,6 +206,35 @@ async function realKeys(browser, base, native) {
   await context.close();
 }
 
+// Keys given other roles in the page's options: stored, and applied at
+// once and after a reload; a key given the enter role starts a game as Enter
+// does, and the help role's F1 is kept from the browser.
+async function movedKeys(browser, base, native) {
+  const context = await newContext(browser);
+  const page = await context.newPage();
+  await page.bringToFront();
+  await page.goto(pageUrl(base, { clock }));
+  await waitFor(page, (s) => s.framesShown > 0, "the first frame");
+  await page.evaluate(() => Module.glaciusPage.optionsChanged('{"keys": {"enter": "ControlLeft"}}'));
+  await page.reload();
+  await waitFor(page, (s) => s.framesShown > 0, "the first frame after a reload");
+  const stored = await page.evaluate(() => window.localStorage.getItem("glacius-options"));
+  check(stored !== null && JSON.parse(stored).keys.enter === "ControlLeft", "the page stores the keys given", stored);
+  await page.keyboard.press("Enter");  // the gesture
+  await waitFor(page, (s) => s.time > 1, "the run to start");
+  const title = readPng(join(native, "title.png"));
+  await screenIs(page, title, "the title, keys moved", 15000);
+  const f1 = await page.evaluate(() => {
+    const event = new KeyboardEvent("keydown", { key: "F1", code: "F1", cancelable: true, bubbles: true });
+    window.dispatchEvent(event);
+    return event.defaultPrevented;
+  });
+  check(f1, "the help role's F1 is kept from the browser");
+  await enterOnTheTitle(page, () => page.keyboard.press("ControlLeft"), title, readPng(join(native, "machine.png")),
+    "Ctrl, given the enter role, starts a game");
+  await context.close();
+}
+
 // A hidden page stands still and its sound is suspended; seen again, both go
 // on from where they stood, without a jump in the sound. (Headless Chromium
 // hides no page, so the page is told as a browser tells it.)
@@ -521,6 +550,7 @@ try {
   try {
     await sameScreens(browser, url, native);
     await realKeys(browser, url, native);
+    await movedKeys(browser, url, native);
     await touchButtons(browser, url, native, 844, 390);
     await touchButtons(browser, url, native, 390, 844);
     await hiddenPage(browser, url);

@@ -33,8 +33,7 @@ if(audio_bytes EQUAL 0)
 endif()
 
 # The window remembers its settings: a size read from the file is the size
-# written back; --scale is for one run and is not written; a broken file is
-# reported once and left as it is.
+# written back; --scale and --volume are for one run and are not written.
 file(WRITE "${settings}" "window_width = 640\nwindow_height = 480\nvolume = 40\n")
 execute_process(COMMAND "${GLACIUS}" --until 0.5 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
                 ERROR_VARIABLE errors TIMEOUT 60)
@@ -49,16 +48,52 @@ file(READ "${settings}" remembered)
 if(NOT status EQUAL 0 OR NOT remembered MATCHES "window_width = 640\n" OR NOT remembered MATCHES "volume = 40\n")
   message(FATAL_ERROR "the command line's --scale or --volume was saved (status ${status}, ${errors}):\n${remembered}")
 endif()
-file(WRITE "${settings}" "window_width = wide\n")
+# A bad line and an unknown one: each is named once and skipped, every other
+# setting still applies and is saved, and both lines are kept (the bad
+# window_width gives way to the size the run writes).
+file(WRITE "${settings}" "window_width = wide\nbad = 1\nvolume = 40\nwindow_height = 480\n")
 execute_process(COMMAND "${GLACIUS}" --until 0.5 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
                 ERROR_VARIABLE errors TIMEOUT 60)
 file(READ "${settings}" remembered)
+string(REGEX MATCHALL "glacius.conf line" mentions "${errors}")
+list(LENGTH mentions times)
+if(NOT status EQUAL 0 OR NOT times EQUAL 2
+   OR NOT errors MATCHES "glacius.conf line 1: window_width wants a width from 320 to 16384, not \"wide\"; skipped"
+   OR NOT errors MATCHES "glacius.conf line 2: no setting is called \"bad\"; skipped"
+   OR NOT remembered MATCHES "\nbad = 1\n" OR NOT remembered MATCHES "volume = 40\n"
+   OR NOT remembered MATCHES "window_width = [0-9]+\n" OR remembered MATCHES "wide")
+  message(FATAL_ERROR "a bad line and an unknown one: status ${status}, said ${times} times: ${errors}\n${remembered}")
+endif()
+# A key name the window has not, and a button it has not: the same.
+file(WRITE "${settings}" "key_enter = Nokey\nbutton_nobutton = esc\nkey_space = Left Ctrl\n")
+execute_process(COMMAND "${GLACIUS}" --until 0.5 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
+                ERROR_VARIABLE errors TIMEOUT 60)
+file(READ "${settings}" remembered)
+if(NOT status EQUAL 0 OR NOT errors MATCHES "key_enter = Nokey: there is no key called \"Nokey\"; skipped"
+   OR NOT errors MATCHES "button_nobutton = esc: a controller has no button called \"nobutton\"; skipped"
+   OR NOT remembered MATCHES "key_enter = Nokey\n" OR NOT remembered MATCHES "key_space = Left Ctrl\n")
+  message(FATAL_ERROR "a key and a button the window has not: status ${status}: ${errors}\n${remembered}")
+endif()
+# A file that cannot be read is named once and left as it is.
+file(REMOVE "${settings}")
+file(MAKE_DIRECTORY "${settings}")
+execute_process(COMMAND "${GLACIUS}" --until 0.5 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
+                ERROR_VARIABLE errors TIMEOUT 60)
 string(REGEX MATCHALL "glacius.conf" mentions "${errors}")
 list(LENGTH mentions times)
-if(NOT status EQUAL 0 OR NOT remembered STREQUAL "window_width = wide\n" OR NOT times EQUAL 1
-   OR NOT errors MATCHES "line 1: window_width wants")
-  message(FATAL_ERROR "a broken settings file: status ${status}, said ${times} times: ${errors}")
+if(NOT status EQUAL 0 OR NOT times EQUAL 1 OR NOT errors MATCHES "cannot be read" OR NOT IS_DIRECTORY "${settings}")
+  message(FATAL_ERROR "a settings file that cannot be read: status ${status}, said ${times} times: ${errors}")
 endif()
+file(REMOVE_RECURSE "${settings}")
+
+# No sound device: the run plays silent and says so.
+set(ENV{SDL_AUDIODRIVER} no-such-driver)
+execute_process(COMMAND "${GLACIUS}" --until 0.5 WORKING_DIRECTORY "${WORK}" RESULT_VARIABLE status
+                ERROR_VARIABLE errors TIMEOUT 60)
+if(NOT status EQUAL 0 OR NOT errors MATCHES "glacius: no sound")
+  message(FATAL_ERROR "no sound device: status ${status}: ${errors}")
+endif()
+set(ENV{SDL_AUDIODRIVER} disk)
 
 set(ENV{SDL_VIDEODRIVER} x11)
 set(ENV{DISPLAY} "")

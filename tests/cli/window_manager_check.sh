@@ -5,7 +5,8 @@
 #  - a remembered size far larger than the desktop, at a place off it, comes
 #    back wholly on the desktop, frame and all;
 #  - the window carries the game's icon (_NET_WM_ICON, 64 x 64);
-#  - F12 names the screenshot's absolute path in the window's title.
+#  - F12 names the screenshot's absolute path in the window's title;
+#  - a bad line of glacius.conf and a missing sound device are told there.
 # Exits 77 (skipped) when Xvfb, openbox, xprop or xdotool is missing; under
 # CI=true, where CI installs them, that fails instead.
 # Usage: window_manager_check.sh GLACIUS PICTURE_DIR
@@ -117,6 +118,36 @@ shot=$(ls "$XDG_PICTURES_DIR"/glacius/glacius-*.png 2>/dev/null | sed -n 1p)
 # xprop shows the title's quotes escaped.
 grep -qF "screenshot saved as \\\"$shot\\\"" <<<"$title" || fail "the title did not name $shot: $title"
 echo "the title said: $title"
+
+# A bad line of glacius.conf, then a missing sound device: each told in the
+# title for a few seconds, in turn; the other settings still apply.
+printf 'window_width = 640\nbad = 1\nwindow_height = 480\n' >"$settings"
+(cd "$work/game" && SDL_AUDIODRIVER=no-such-driver exec timeout -k 5 30 "$glacius" --clock 12:00:00 \
+    2>>"$work/run.log") &
+game_pid=$!
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --pid "$game_pid" --name '^GLACIUS' 2>/dev/null | sed -n 1p) && [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || fail "no window named GLACIUS in 10 s for the run with a bad settings line"
+told=
+for want in 'glacius.conf line 2: no setting is called \\"bad\\"; skipped' 'no sound'; do
+    title=
+    for _ in $(seq 300); do
+        title=$(xprop -id "$window" _NET_WM_NAME 2>/dev/null || true)
+        grep -q -- "$want" <<<"$title" && break
+        sleep 0.05
+    done
+    grep -q -- "$want" <<<"$title" || { kill -TERM "$game_pid"; fail "the title never said $want: $title"; }
+    told+="[$title] "
+done
+size=$(xdotool getwindowgeometry "$window" 2>/dev/null | sed -n 's/.*Geometry: //p')
+kill -TERM "$game_pid" 2>/dev/null || true
+wait "$game_pid" || true
+[ "$size" = 640x480 ] || fail "the settings around a bad line did not apply: the window is $size, not 640x480"
+grep -qx 'bad = 1' "$settings" || fail "the unknown line was not kept: $(cat "$settings")"
+echo "the title told in turn: $told"
 
 # A window manager that stops answering never shows the window, and SDL
 # waits for it inside SDL_CreateWindow. A SIGTERM still ends the run, and at

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <fstream>
 #include <functional>
@@ -209,6 +210,105 @@ struct HostRig {
     WebHost host;
     Machine machine;
 };
+
+// The page's keys' roles, by KeyboardEvent.code: given, exchanged, refused
+// with a reason, with Alt.
+TEST(BrowserKeys, KeysAreGivenToRolesByTheirPlaces) {
+    struct Binding {
+        const char* what;
+        KeyRole role;
+        std::string key;
+        std::string refused;  // the start of the reason; empty: given
+        std::vector<std::pair<KeyRole, std::string>> then;
+    };
+    const Binding cases[] = {
+        {"the defaults",
+         KeyRole::Space,
+         "Space",
+         "",
+         {{KeyRole::Space, "Space"},
+          {KeyRole::Enter, "Enter"},
+          {KeyRole::Esc, "Escape"},
+          {KeyRole::Up, "ArrowUp"},
+          {KeyRole::F10, "F10"},
+          {KeyRole::Screenshot, "F12"},
+          {KeyRole::Fullscreen, "Alt+Enter"},
+          {KeyRole::Help, "F1"},
+          {KeyRole::Options, "F2"}}},
+        {"Ctrl", KeyRole::Space, "ControlLeft", "", {{KeyRole::Space, "ControlLeft"}}},
+        {"spelt in another case", KeyRole::Up, "numpad8", "", {{KeyRole::Up, "Numpad8"}}},
+        {"another role's key: they exchange",
+         KeyRole::Enter,
+         "F10",
+         "",
+         {{KeyRole::Enter, "F10"}, {KeyRole::F10, "Enter"}}},
+        {"a letter with Alt", KeyRole::Help, "Alt+KeyH", "", {{KeyRole::Help, "Alt+KeyH"}}},
+        {"a letter", KeyRole::Enter, "KeyA", "it types a letter", {{KeyRole::Enter, "Enter"}}},
+        {"a digit", KeyRole::Enter, "Digit1", "it types a letter", {{KeyRole::Enter, "Enter"}}},
+        {"a sign", KeyRole::Enter, "BracketLeft", "it types a letter", {{KeyRole::Enter, "Enter"}}},
+        {"Space for another role", KeyRole::Esc, "Space", "it types a letter", {{KeyRole::Esc, "Escape"}}},
+        {"Backspace", KeyRole::Esc, "Backspace", "it takes back a letter", {{KeyRole::Esc, "Escape"}}},
+        {"Tab", KeyRole::Esc, "Tab", "it moves between the page's buttons", {{KeyRole::Esc, "Escape"}}},
+        {"Shift", KeyRole::Up, "ShiftLeft", "it changes the letters typed", {{KeyRole::Up, "ArrowUp"}}},
+        {"Alt+F4", KeyRole::Help, "Alt+F4", "it is the desktop's", {{KeyRole::Help, "F1"}}},
+        {"a window's name for a key", KeyRole::Enter, "Return", "there is no key called", {{KeyRole::Enter, "Enter"}}},
+    };
+    for (const Binding& c : cases) {
+        KeyBindings keys(pageKeyNaming());
+        const std::string why = keys.bind(c.role, c.key);
+        EXPECT_EQ(why.substr(0, c.refused.size()), c.refused) << c.what << ": " << why;
+        EXPECT_EQ(why.empty(), c.refused.empty()) << c.what << ": " << why;
+        for (const auto& [role, key] : c.then) {
+            EXPECT_EQ(keys.keyOf(role), key) << c.what;
+            EXPECT_EQ(roleOfBrowserKey(keys, key.starts_with("Alt+") ? key.substr(4) : key, key.starts_with("Alt+")),
+                      role)
+                << c.what;
+        }
+    }
+}
+
+// A key from the page: a role's key presses the role's PC key, the page's
+// own roles are the page's to do, letters stay letters, and a key with Alt
+// that has no role is the browser's.
+TEST(WebHost, PageKeysGiveTheirRolesOrGoToTheGameAsTheyAre) {
+    HostRig rig;
+    std::array<std::string, kKeyRoles> keys{};
+    keys[static_cast<std::size_t>(KeyRole::Space)] = "ControlLeft";
+    keys[static_cast<std::size_t>(KeyRole::Up)] = "Alt+KeyQ";
+    keys[static_cast<std::size_t>(KeyRole::Screenshot)] = "F9";
+    keys[static_cast<std::size_t>(KeyRole::Esc)] = "KeyE";  // refused: it types a letter
+    EXPECT_EQ(rig.host.setKeys(keys),
+              std::vector<std::string>{"key_esc = KeyE: it types a letter, a digit or a sign; skipped"});
+    std::vector<KeyRole> overlay;
+    rig.host.onOverlayKey([&overlay](KeyRole role) { overlay.push_back(role); });
+    using PageKey = WebHost::PageKey;
+    struct Press {
+        const char* code;
+        const char* key;
+        bool alt;
+        PageKey does;
+        std::string reaches;
+    };
+    const std::string extended("\0", 1);
+    const Press presses[] = {
+        {"ControlLeft", "Control", false, PageKey::Taken, " "},
+        {"KeyQ", "q", true, PageKey::Taken, extended + "H"},
+        {"KeyQ", "q", false, PageKey::Taken, "q"},
+        {"KeyE", "E", false, PageKey::Taken, "E"},
+        {"Space", " ", false, PageKey::Taken, " "},  // no role's now: the PC's Space
+        {"NumpadEnter", "Enter", false, PageKey::Taken, "\r"},
+        {"F9", "F9", false, PageKey::Screenshot, ""},
+        {"Enter", "Enter", true, PageKey::Fullscreen, ""},
+        {"F12", "F12", false, PageKey::NotTaken, ""},  // no role's now: the browser's
+        {"KeyL", "l", true, PageKey::NotTaken, ""},
+        {"F1", "F1", false, PageKey::Taken, ""},
+    };
+    for (const Press& p : presses) {
+        EXPECT_EQ(rig.host.pressPageKey(p.code, p.key, p.alt), p.does) << p.code;
+        EXPECT_EQ(rig.machine.keyboard().readKey(), p.reaches) << p.code;
+    }
+    EXPECT_EQ(overlay, std::vector<KeyRole>{KeyRole::Help});
+}
 
 TEST(WebHost, AHiddenPageStandsStillAndTakesUpWhereItStood) {
     HostRig rig;

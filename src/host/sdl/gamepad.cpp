@@ -2,8 +2,6 @@
 
 #include <algorithm>
 
-#include "host/sdl/key_mapping.h"
-
 namespace glacius::host::sdl {
 
 namespace {
@@ -14,23 +12,44 @@ constexpr int kReleased = 32767 / 3;
 
 constexpr auto kLookForNew = std::chrono::milliseconds(500);
 
-std::optional<KeyStroke> keyFor(SDL_Keycode key) { return keyStrokeFor(key, KMOD_NONE); }
-
 }  // namespace
 
-std::optional<KeyStroke> keyForButton(Uint8 button) {
-    switch (button) {
-        case SDL_CONTROLLER_BUTTON_DPAD_UP: return keyFor(SDLK_UP);
-        case SDL_CONTROLLER_BUTTON_DPAD_DOWN: return keyFor(SDLK_DOWN);
-        case SDL_CONTROLLER_BUTTON_DPAD_LEFT: return keyFor(SDLK_LEFT);
-        case SDL_CONTROLLER_BUTTON_DPAD_RIGHT: return keyFor(SDLK_RIGHT);
-        case SDL_CONTROLLER_BUTTON_A: return keyFor(SDLK_SPACE);
-        case SDL_CONTROLLER_BUTTON_B:
-        case SDL_CONTROLLER_BUTTON_BACK: return keyFor(SDLK_ESCAPE);
-        case SDL_CONTROLLER_BUTTON_START: return keyFor(SDLK_RETURN);
-        case SDL_CONTROLLER_BUTTON_Y: return keyFor(SDLK_F10);
-        default: return std::nullopt;
+std::array<std::optional<host::KeyRole>, SDL_CONTROLLER_BUTTON_MAX> Gamepads::defaultButtonRoles() {
+    using host::KeyRole;
+    std::array<std::optional<KeyRole>, SDL_CONTROLLER_BUTTON_MAX> roles{};
+    roles[SDL_CONTROLLER_BUTTON_DPAD_UP] = KeyRole::Up;
+    roles[SDL_CONTROLLER_BUTTON_DPAD_DOWN] = KeyRole::Down;
+    roles[SDL_CONTROLLER_BUTTON_DPAD_LEFT] = KeyRole::Left;
+    roles[SDL_CONTROLLER_BUTTON_DPAD_RIGHT] = KeyRole::Right;
+    roles[SDL_CONTROLLER_BUTTON_A] = KeyRole::Space;
+    roles[SDL_CONTROLLER_BUTTON_B] = KeyRole::Esc;
+    roles[SDL_CONTROLLER_BUTTON_BACK] = KeyRole::Esc;
+    roles[SDL_CONTROLLER_BUTTON_START] = KeyRole::Enter;
+    roles[SDL_CONTROLLER_BUTTON_Y] = KeyRole::F10;
+    return roles;
+}
+
+std::vector<std::string> Gamepads::giveButtons(const std::map<std::string, std::string>& roles) {
+    std::vector<std::string> warnings;
+    for (const auto& [button, role] : roles) {
+        const std::string line = "button_" + button + " = " + role + ": ";
+        const SDL_GameControllerButton at = SDL_GameControllerGetButtonFromString(button.c_str());
+        if (at == SDL_CONTROLLER_BUTTON_INVALID || at >= SDL_CONTROLLER_BUTTON_MAX) {
+            warnings.push_back(line + "a controller has no button called \"" + button + "\"; skipped");
+            continue;
+        }
+        if (role == "none") {
+            roles_[static_cast<std::size_t>(at)].reset();
+            continue;
+        }
+        const std::optional<host::KeyRole> given = host::keyRoleNamed(role);
+        if (!given) {
+            warnings.push_back(line + "there is no role called \"" + role + "\"; skipped");
+            continue;
+        }
+        roles_[static_cast<std::size_t>(at)] = given;
     }
+    return warnings;
 }
 
 Gamepads::~Gamepads() {
@@ -58,7 +77,7 @@ Gamepads::Open* Gamepads::find(SDL_JoystickID id) {
     return it == open_.end() ? nullptr : &*it;
 }
 
-std::optional<KeyStroke> Gamepads::handle(const SDL_Event& event) {
+std::optional<host::KeyRole> Gamepads::handle(const SDL_Event& event) {
     switch (event.type) {
         case SDL_CONTROLLERDEVICEADDED: {
             SDL_GameController* controller = SDL_GameControllerOpen(event.cdevice.which);
@@ -81,8 +100,8 @@ std::optional<KeyStroke> Gamepads::handle(const SDL_Event& event) {
             return std::nullopt;
         }
         case SDL_CONTROLLERBUTTONDOWN:
-            if (find(event.cbutton.which) == nullptr) return std::nullopt;
-            return keyForButton(event.cbutton.button);
+            if (find(event.cbutton.which) == nullptr || event.cbutton.button >= roles_.size()) return std::nullopt;
+            return roles_[event.cbutton.button];
         case SDL_CONTROLLERAXISMOTION: {
             Open* open = find(event.caxis.which);
             const bool across = event.caxis.axis == SDL_CONTROLLER_AXIS_LEFTX;
@@ -95,8 +114,8 @@ std::optional<KeyStroke> Gamepads::handle(const SDL_Event& event) {
             }
             if (value > -kPushed && value < kPushed) return std::nullopt;
             way = value > 0 ? 1 : -1;
-            if (across) return keyFor(way > 0 ? SDLK_RIGHT : SDLK_LEFT);
-            return keyFor(way > 0 ? SDLK_DOWN : SDLK_UP);  // the stick's y grows downwards
+            if (across) return way > 0 ? host::KeyRole::Right : host::KeyRole::Left;
+            return way > 0 ? host::KeyRole::Down : host::KeyRole::Up;  // the stick's y grows downwards
         }
         default: return std::nullopt;
     }

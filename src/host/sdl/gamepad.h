@@ -1,13 +1,18 @@
-// Game controllers, as keys of the PC keyboard.
+// Game controllers, as the keys' roles (player_options.h).
 //
 // Every controller SDL knows as a game controller is opened when it is
 // plugged in (or is there at the start) and closed when it goes. Its buttons
-// press keys as the keyboard would: the D-pad and the left stick are the
-// cursor keys, A (the bottom button) Space, B (the right one) and Back Esc,
-// Start Enter, Y (the top one) F10. A button presses its key once as it goes
-// down; it does not repeat while held. The stick presses a cursor key as it is
-// pushed past half way, and again only after it has come back inside a
-// third of the way. Letters (the name of a new best score) come from the
+// have the roles of keys: by default the D-pad is the cursor keys, A (the
+// bottom button) Space, B (the right one) and Back Esc, Start Enter, Y (the
+// top one) F10; glacius.conf's `button_<button> = <role>` gives a button
+// (SDL's names: a, b, x, y, back, guide, start, leftstick, rightstick,
+// leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, misc1,
+// paddle1..paddle4, touchpad) another role, the host's own ones (screenshot,
+// fullscreen, help, options) too. A button takes its role once as it goes
+// down; it does not repeat while held. The left stick has the cursor keys'
+// roles: it gives one as it is pushed past half way, and again only after
+// it has come back inside a third of the way. `button_x = none` takes a
+// button's role away. Letters (the name of a new best score) come from the
 // keyboard only.
 #pragma once
 
@@ -15,14 +20,14 @@
 
 #include <array>
 #include <chrono>
+#include <map>
 #include <optional>
+#include <string>
 #include <vector>
 
-#include "platform/keyboard.h"
+#include "host/shared/player_options.h"
 
 namespace glacius::host::sdl {
-
-using namespace platform;
 
 class Gamepads {
 public:
@@ -41,9 +46,14 @@ public:
     // costs a wake-up of the host more than everything else it does.
     void update(std::chrono::steady_clock::time_point now);
 
+    // Gives buttons other roles: button name -> role name, as in
+    // glacius.conf; the buttons not named keep their defaults. Returns a
+    // line for each pair it could not take (no such button, no such role).
+    std::vector<std::string> giveButtons(const std::map<std::string, std::string>& roles);
+
     // Takes controller events: plugging in and out, buttons and the stick.
-    // Returns the key a button or the stick pressed, if any.
-    std::optional<KeyStroke> handle(const SDL_Event& event);
+    // Returns the role a button or the stick gave, if any.
+    std::optional<host::KeyRole> handle(const SDL_Event& event);
 
     // True while a controller is open: SDL then learns of its buttons only by
     // being asked, so the host must poll.
@@ -58,12 +68,14 @@ private:
     };
     Open* find(SDL_JoystickID id);
 
+    std::array<std::optional<host::KeyRole>, SDL_CONTROLLER_BUTTON_MAX> roles_ = defaultButtonRoles();
     bool started_ = false;
     std::vector<Open> open_;
     std::chrono::steady_clock::time_point lastLook_{};
-};
 
-// The key a controller button gives, if any.
-std::optional<KeyStroke> keyForButton(Uint8 button);
+public:
+    // The roles of the buttons before any is given another.
+    static std::array<std::optional<host::KeyRole>, SDL_CONTROLLER_BUTTON_MAX> defaultButtonRoles();
+};
 
 }  // namespace glacius::host::sdl

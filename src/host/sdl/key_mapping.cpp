@@ -1,7 +1,12 @@
 #include "host/sdl/key_mapping.h"
 
+#include <SDL_keyboard.h>
+
+#include <algorithm>
 #include <array>
+#include <initializer_list>
 #include <string_view>
+#include <vector>
 
 #include "platform/pc_keys.h"
 
@@ -89,6 +94,63 @@ std::optional<KeyStroke> keyStrokeFor(SDL_Keycode key, Uint16 modifiers) {
         }
         return KeyStroke::ofCharacter(c);
     }
+    return std::nullopt;
+}
+
+namespace {
+
+std::string windowSpelling(std::string_view name) {
+    const SDL_Keycode key = SDL_GetKeyFromName(std::string(name).c_str());
+    if (key == SDLK_UNKNOWN) return {};
+    return SDL_GetKeyName(key);
+}
+
+bool isOneOf(SDL_Keycode key, std::initializer_list<SDL_Keycode> keys) {
+    return std::find(keys.begin(), keys.end(), key) != keys.end();
+}
+
+std::string windowWhyNot(std::string_view name, bool withAlt) {
+    const SDL_Keycode key = SDL_GetKeyFromName(std::string(name).c_str());
+    if (isOneOf(key, {SDLK_LSHIFT, SDLK_RSHIFT, SDLK_CAPSLOCK, SDLK_NUMLOCKCLEAR}))
+        return "it changes the letters typed";
+    if (isOneOf(key, {SDLK_LALT, SDLK_RALT, SDLK_MODE})) return "Alt is held with another key";
+    if (isOneOf(key, {SDLK_LGUI, SDLK_RGUI})) return "it is the desktop's";
+    if (withAlt) {
+        if (isOneOf(key, {SDLK_LCTRL, SDLK_RCTRL})) return "Alt is held with another key";
+        if (isOneOf(key, {SDLK_TAB, SDLK_F4})) return "it is the desktop's";
+        return {};
+    }
+    const std::optional<KeyStroke> stroke = keyStrokeFor(key, KMOD_NONE);
+    if (stroke && stroke->character == 8) return "it takes back a letter of a name";
+    if (stroke && stroke->character >= 32 && stroke->character < 127) return "it types a letter, a digit or a sign";
+    return {};
+}
+
+}  // namespace
+
+const host::KeyNaming& windowKeyNaming() {
+    static const host::KeyNaming naming{
+        {"Space", "Return", "Escape", "Up", "Down", "Left", "Right", "F10", "F12", "Alt+Return", "F1", "F2"},
+        windowSpelling,
+        windowWhyNot,
+    };
+    return naming;
+}
+
+std::optional<host::KeyRole> roleOfKey(const host::KeyBindings& bindings, SDL_Keycode key, Uint16 modifiers) {
+    const std::string name = SDL_GetKeyName(key);
+    if (name.empty()) return std::nullopt;
+    const bool alt = (modifiers & KMOD_ALT) != 0;
+    std::vector<std::string> names;
+    if (alt) names.push_back("Alt+" + name);
+    names.push_back(name);
+    if (key == SDLK_KP_ENTER) {
+        const std::string enter = SDL_GetKeyName(SDLK_RETURN);
+        if (alt) names.insert(names.begin() + 1, "Alt+" + enter);
+        names.push_back(enter);
+    }
+    for (const std::string& n : names)
+        if (const std::optional<host::KeyRole> role = bindings.roleOf(n)) return role;
     return std::nullopt;
 }
 

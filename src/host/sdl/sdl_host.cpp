@@ -25,7 +25,11 @@ constexpr auto kTitleNoteTime = std::chrono::seconds(5);
 }  // namespace
 
 SdlHost::SdlHost(const RunPlan& plan, WindowOptions window, ScreenshotSaver saveScreenshot)
-    : timeline_(plan, HostKind{true, std::nullopt}), saveScreenshot_(std::move(saveScreenshot)), window_(window) {
+    : timeline_(plan, HostKind{true, std::nullopt}),
+      saveScreenshot_(std::move(saveScreenshot)),
+      window_(window),
+      bindings_(windowKeyNaming()) {
+    options_.fullscreen = window_.fullscreen();
     const RealClock::time_point start = RealClock::now();
     pacer_.startAt(realNanos(start));
     publishGameClock();
@@ -127,7 +131,12 @@ void SdlHost::deliverInput(Keyboard& keyboard, Nanos now) {
 void SdlHost::service(RealClock::time_point realNow) {
     if (titleBackAt_ && realNow >= *titleBackAt_) {
         titleBackAt_.reset();
-        window_.setTitleNote({});
+        if (notesInTurn_.empty()) {
+            window_.setTitleNote({});
+        } else {
+            showNote(notesInTurn_.front());
+            notesInTurn_.pop_front();
+        }
     }
     if (realNow - lastPump_ >= kPollInterval) {
         lastPump_ = realNow;
@@ -155,30 +164,67 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
         default:
-            if (const std::optional<KeyStroke> stroke = gamepads_.handle(event);
-                stroke && keyboard_ != nullptr && !timeline_.replay())
-                typed_.push_back(*stroke);
+            if (const std::optional<KeyRole> role = gamepads_.handle(event)) act(*role, false);
             break;
     }
 }
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
-    const SDL_Keycode key = event.keysym.sym;
-    const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
-    if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
-        if (event.repeat == 0) {
-            window_.toggleFullscreen();
-            redrawNeeded_ = true;
-        }
-        return;
-    }
-    if (key == SDLK_F12) {
-        if (event.repeat == 0) saveHotkeyScreenshot();
+    if (const std::optional<KeyRole> role = roleOfKey(bindings_, event.keysym.sym, event.keysym.mod)) {
+        act(*role, event.repeat != 0);
         return;
     }
     // A held key's repeats are presses too, as the PC's typematic repeat.
     if (keyboard_ == nullptr || timeline_.replay()) return;
-    if (const std::optional<KeyStroke> stroke = keyStrokeFor(key, event.keysym.mod)) typed_.push_back(*stroke);
+    if (const std::optional<KeyStroke> stroke = keyStrokeFor(event.keysym.sym, event.keysym.mod))
+        typed_.push_back(*stroke);
+}
+
+void SdlHost::act(KeyRole role, bool repeat) {
+    if (const std::optional<KeyStroke> stroke = machineKey(role)) {
+        if (keyboard_ != nullptr && !timeline_.replay()) typed_.push_back(*stroke);
+        return;
+    }
+    // The host's own roles act once for a key held down.
+    if (repeat) return;
+    switch (role) {
+        case KeyRole::Screenshot: saveHotkeyScreenshot(); break;
+        case KeyRole::Fullscreen: toggleFullscreen(); break;
+        case KeyRole::Help:
+        case KeyRole::Options:
+            if (overlayKey_) overlayKey_(role);
+            break;
+        default: break;
+    }
+}
+
+void SdlHost::toggleFullscreen() {
+    window_.toggleFullscreen();
+    redrawNeeded_ = true;
+    if (options_.fullscreen == window_.fullscreen()) return;
+    options_.fullscreen = window_.fullscreen();
+    if (optionsChanged_) optionsChanged_(options_);
+}
+
+std::vector<std::string> SdlHost::applyOptions(const PlayerOptions& options) {
+    const PlayerOptions before = options_;
+    options_ = options;
+    bindings_ = KeyBindings(windowKeyNaming(), options.keys);
+    options_.keys = bindings_.keys();
+    options_.volume = std::clamp(options.volume, 0, 100);
+    if (setSoundLevel_) setSoundLevel_(options_.mute ? 0.0F : static_cast<float>(options_.volume) / 100.0F);
+    if (options_.fullscreen != window_.fullscreen()) {
+        window_.toggleFullscreen();
+        redrawNeeded_ = true;
+    }
+    options_.fullscreen = window_.fullscreen();
+    if (options_ != before && optionsChanged_) optionsChanged_(options_);
+    return bindings_.warnings();
+}
+
+void SdlHost::onSoundLevel(std::function<void(float)> setLevel) {
+    setSoundLevel_ = std::move(setLevel);
+    if (setSoundLevel_) setSoundLevel_(options_.mute ? 0.0F : static_cast<float>(options_.volume) / 100.0F);
 }
 
 void SdlHost::presentIfDue(Nanos real) {
@@ -222,6 +268,18 @@ void SdlHost::saveHotkeyScreenshot() {
 
 void SdlHost::tell(const std::string& note) {
     std::cerr << "glacius: " << note << "\n";
+    showNote(note);
+}
+
+void SdlHost::tellInTurn(const std::string& note) {
+    std::cerr << "glacius: " << note << "\n";
+    if (titleBackAt_)
+        notesInTurn_.push_back(note);
+    else
+        showNote(note);
+}
+
+void SdlHost::showNote(const std::string& note) {
     window_.setTitleNote(note);
     titleBackAt_ = RealClock::now() + kTitleNoteTime;
 }

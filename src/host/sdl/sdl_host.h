@@ -18,16 +18,19 @@
 // the real clock (a slow computer, a stalled window) the game does not rush
 // to catch up: the host lets the lost time go.
 //
-// Game controllers are taken as they are plugged in and out: the D-pad and
-// the left stick are the cursor keys, A Space, B and Back Esc, Start Enter,
-// Y F10 (gamepad.h).
+// Game controllers are taken as they are plugged in and out: by default the
+// D-pad and the left stick are the cursor keys, A Space, B and Back Esc,
+// Start Enter, Y F10 (gamepad.h).
 //
-// Hotkeys of the host itself: Alt+Enter switches between the window and the
-// whole desktop; F12 hands the picture to the program to save, and the
-// window's title tells for a few seconds what the program said of it (where
-// it went, or why it could not be saved). Every other key goes to the game.
-// Scripted keys do not pass through the window: they are pressed into the
-// keyboard as in every host (key_feed.h), F12 too.
+// Keys have roles (key_bindings.h): a key given one of the machine's roles
+// presses that role's PC key (whichever key gives it, the game sees Space,
+// Enter, Esc, a cursor key or F10), one given the host's own does the
+// host's: by default Alt+Enter switches between the window and the whole
+// desktop; F12 hands the picture to the program to save, and the window's
+// title tells for a few seconds what the program said of it (where it went,
+// or why it could not be saved). Every other key goes to the game as it is,
+// letters always. Scripted keys do not pass through the window: they are
+// pressed into the keyboard as in every host (key_feed.h), F12 too.
 #pragma once
 
 #include <atomic>
@@ -40,8 +43,13 @@
 #include <string>
 #include <vector>
 
+#include <deque>
+#include <map>
+
 #include "host/sdl/gamepad.h"
 #include "host/sdl/sdl_window.h"
+#include "host/shared/key_bindings.h"
+#include "host/shared/player_options.h"
 #include "host/shared/raster_frames.h"
 #include "host/shared/real_time_pacer.h"
 #include "host/shared/run_timeline.h"
@@ -91,6 +99,34 @@ public:
 
     const Window& window() const { return window_; }
 
+    // The player's options, applied at once: the keys' roles, fullscreen,
+    // and the sound's level (volume, mute) through onSoundLevel's call (the
+    // game's own F10 switch stays as it is). Keys that cannot have their
+    // role keep the one they had; returns a line for each.
+    std::vector<std::string> applyOptions(const PlayerOptions& options);
+    // The options in force (the keys as the bindings hold them).
+    const PlayerOptions& options() const { return options_; }
+    const KeyBindings& keyBindings() const { return bindings_; }
+    // Sets the sound's level, 0 to 1 (the audio device's); called at once
+    // with the level in force.
+    void onSoundLevel(std::function<void(float level)> setLevel);
+    // Called after the options changed, by applyOptions or by the host
+    // itself (Alt+Enter): to remember them.
+    void onOptionsChanged(std::function<void(const PlayerOptions&)> changed) { optionsChanged_ = std::move(changed); }
+    // Called with the help and options roles' keys (the overlays').
+    void onOverlayKey(std::function<void(KeyRole)> key) { overlayKey_ = std::move(key); }
+    // The controllers' buttons given other roles (button name -> role
+    // name); returns a line for each that could not be taken.
+    std::vector<std::string> giveButtons(const std::map<std::string, std::string>& roles) {
+        return gamepads_.giveButtons(roles);
+    }
+
+    // Tells the player in the window's title for a few seconds (and on
+    // stderr), at once.
+    void tell(const std::string& note);
+    // The same, after the notes told before it have had their few seconds.
+    void tellInTurn(const std::string& note);
+
     // Real time at which the first frame was presented (for measurements).
     std::chrono::steady_clock::time_point firstFrameTime() const { return firstFrame_; }
 
@@ -112,8 +148,10 @@ private:
     // Shows `image`, whole or only its rows that changed.
     void show(const RgbImage& image, const std::vector<RowBand>& changed, bool whole);
     void saveHotkeyScreenshot();
-    // Tells the player in the window's title for a few seconds (and on stderr).
-    void tell(const std::string& note);
+    // What a key or a button given `role` does.
+    void act(KeyRole role, bool repeat);
+    void toggleFullscreen();
+    void showNote(const std::string& note);
 
     RunTimeline timeline_;
     ScreenshotSaver saveScreenshot_;
@@ -141,6 +179,13 @@ private:
     // them at the start of the next one, never while time passes inside one.
     std::vector<KeyStroke> typed_;
     std::optional<RealClock::time_point> titleBackAt_;  // when the title is "GLACIUS" again
+    std::deque<std::string> notesInTurn_;               // to be shown after the one shown now
+
+    PlayerOptions options_;
+    KeyBindings bindings_;
+    std::function<void(float)> setSoundLevel_;
+    std::function<void(const PlayerOptions&)> optionsChanged_;
+    std::function<void(KeyRole)> overlayKey_;
 };
 
 }  // namespace glacius::host::sdl

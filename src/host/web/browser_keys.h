@@ -12,8 +12,10 @@
 #pragma once
 
 #include <optional>
+#include <string>
 #include <string_view>
 
+#include "host/shared/key_bindings.h"
 #include "platform/keyboard.h"
 
 namespace glacius::host::web {
@@ -24,5 +26,18 @@ using namespace platform;
 // game cannot see (a modifier on its own, a character outside ASCII, a key
 // the browser could not identify, F12).
 std::optional<KeyStroke> keyStrokeForBrowserKey(std::string_view key);
+
+// The page's names for its keys, for the roles' bindings (key_bindings.h):
+// the browser's names of the keys' places (KeyboardEvent.code: "Enter",
+// "Space", "ArrowLeft", "KeyA", "Numpad8"), whatever the keyboard's layout
+// types there; the defaults are Space, Enter, Escape, ArrowUp, ArrowDown,
+// ArrowLeft, ArrowRight, F10, F12, Alt+Enter, F1 and F2. Tab is the page's
+// own (it moves between its buttons).
+const host::KeyNaming& pageKeyNaming();
+
+// The role a key from the page gives, if any: with Alt held only its Alt+
+// binding (other keys with Alt are the browser's), else its own. The
+// keypad's Enter is Enter unless it has a role of its own.
+std::optional<host::KeyRole> roleOfBrowserKey(const host::KeyBindings& bindings, std::string_view code, bool alt);
 
 }  // namespace glacius::host::web

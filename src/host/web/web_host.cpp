@@ -40,7 +40,7 @@ double toMs(Nanos t) { return static_cast<double>(t) / 1e6; }
 }  // namespace
 
 WebHost::WebHost(const RunPlan& plan, Page& page, bool fast)
-    : timeline_(plan, HostKind{!fast, std::nullopt}), fast_(fast), page_(page) {
+    : timeline_(plan, HostKind{!fast, std::nullopt}), fast_(fast), page_(page), bindings_(pageKeyNaming()) {
     pacer_.startAt(realNow());
     lastYieldMs_ = page_.nowMs();
 }
@@ -157,6 +157,29 @@ bool WebHost::pressBrowserKey(std::string_view key) {
     if (!stroke) return false;
     press(*stroke);
     return true;
+}
+
+WebHost::PageKey WebHost::pressPageKey(std::string_view code, std::string_view key, bool alt) {
+    if (const std::optional<KeyRole> role = roleOfBrowserKey(bindings_, code, alt)) {
+        if (const std::optional<KeyStroke> stroke = machineKey(*role)) {
+            press(*stroke);
+            return PageKey::Taken;
+        }
+        switch (*role) {
+            case KeyRole::Screenshot: return PageKey::Screenshot;
+            case KeyRole::Fullscreen: return PageKey::Fullscreen;
+            default:
+                if (overlayKey_) overlayKey_(*role);
+                return PageKey::Taken;
+        }
+    }
+    if (alt) return PageKey::NotTaken;
+    return pressBrowserKey(key) ? PageKey::Taken : PageKey::NotTaken;
+}
+
+std::vector<std::string> WebHost::setKeys(const std::array<std::string, kKeyRoles>& keys) {
+    bindings_ = KeyBindings(pageKeyNaming(), keys);
+    return bindings_.warnings();
 }
 
 void WebHost::press(KeyStroke stroke) {

@@ -23,11 +23,16 @@
 // frames show the display as it stands when the host yields.
 #pragma once
 
+#include <array>
 #include <cstddef>
+#include <functional>
 #include <optional>
+#include <string>
 #include <string_view>
 #include <vector>
 
+#include "host/shared/key_bindings.h"
+#include "host/shared/player_options.h"
 #include "host/shared/raster_frames.h"
 #include "host/shared/real_time_pacer.h"
 #include "host/shared/run_timeline.h"
@@ -99,6 +104,24 @@ public:
     // A key from the page's touch buttons or the device's keyboard.
     void press(KeyStroke stroke);
 
+    // What a key from the page did: nothing (the browser may do its own
+    // with it), went to the game (or was kept from the browser in a
+    // replay), or is the page's own to do.
+    enum class PageKey { NotTaken = 0, Taken = 1, Screenshot = 2, Fullscreen = 3 };
+    // A key from the page, by its place (KeyboardEvent.code) and its name
+    // (KeyboardEvent.key), Alt held or not: a key given a machine's role
+    // presses that role's PC key, the help and options roles' go to
+    // onOverlayKey, and any other key goes to the game as its name says
+    // (letters always; nothing with Alt).
+    PageKey pressPageKey(std::string_view code, std::string_view key, bool alt);
+    // The keys' roles as the page stores them (PlayerOptions::keys, by the
+    // browser's names); returns a line for each key that could not have its
+    // role.
+    std::vector<std::string> setKeys(const std::array<std::string, kKeyRoles>& keys);
+    const KeyBindings& keyBindings() const { return bindings_; }
+    // Called with the help and options roles' keys (the overlays').
+    void onOverlayKey(std::function<void(KeyRole)> key) { overlayKey_ = std::move(key); }
+
     // Draws the last frame again (the page was resized).
     void redraw();
 
@@ -146,6 +169,8 @@ private:
     RasterFrames::Frame taken_;
     std::size_t keysPressed_ = 0;
     std::size_t framesShown_ = 0;
+    KeyBindings bindings_;
+    std::function<void(KeyRole)> overlayKey_;
 };
 
 }  // namespace glacius::host::web

@@ -168,6 +168,87 @@ TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
     EXPECT_EQ(machine.keyboard().readKey(), "");
 }
 
+// Keys given other roles: a machine's role presses its PC key whatever key
+// gives it, a host's role does the host's; a default key that no role has
+// any more is an ordinary key again, and letters stay letters.
+TEST_F(SdlHostTest, AKeyGivenARoleReachesTheGameAsTheRolesPcKey) {
+    SdlHost host({}, window(), saveTo(shotFolder()));
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    PlayerOptions options;
+    options.keys[static_cast<std::size_t>(KeyRole::Space)] = "Left Ctrl";
+    options.keys[static_cast<std::size_t>(KeyRole::Enter)] = "F5";
+    options.keys[static_cast<std::size_t>(KeyRole::Up)] = "Alt+Q";
+    options.keys[static_cast<std::size_t>(KeyRole::Screenshot)] = "F11";
+    options.keys[static_cast<std::size_t>(KeyRole::Fullscreen)] = "Alt+F";
+    options.keys[static_cast<std::size_t>(KeyRole::Esc)] = "A";  // refused: it types a letter
+    std::vector<PlayerOptions> told;
+    host.onOptionsChanged([&told](const PlayerOptions& now) { told.push_back(now); });
+    const std::vector<std::string> warnings = host.applyOptions(options);
+    ASSERT_EQ(warnings.size(), 1U);
+    EXPECT_EQ(warnings[0], "key_esc = A: it types a letter, a digit or a sign; skipped");
+    EXPECT_EQ(host.keyBindings().keyOf(KeyRole::Esc), "Escape");
+    ASSERT_EQ(told.size(), 1U);  // the keys in force, the refused one at its default
+    EXPECT_EQ(told[0].keys[static_cast<std::size_t>(KeyRole::Esc)], "");
+    EXPECT_EQ(told[0].keys[static_cast<std::size_t>(KeyRole::Space)], "Left Ctrl");
+
+    const std::string extended("\0", 1);
+    struct Press {
+        const char* what;
+        SDL_Keycode key;
+        Uint16 modifiers;
+        std::string reaches;  // the game's key; empty: none
+    };
+    const Press presses[] = {
+        {"Ctrl, the space role's key", SDLK_LCTRL, KMOD_LCTRL, " "},
+        {"F5, the enter role's key", SDLK_F5, KMOD_NONE, "\r"},
+        {"Alt+Q, the up role's key", SDLK_q, KMOD_LALT, extended + "H"},
+        {"Q without Alt: a letter", SDLK_q, KMOD_NONE, "q"},
+        {"A, refused to the esc role: a letter", SDLK_a, KMOD_LSHIFT, "A"},
+        {"Escape, still the esc role's", SDLK_ESCAPE, KMOD_NONE, "\x1b"},
+        {"Space, now no role's: the PC's Space", SDLK_SPACE, KMOD_NONE, " "},
+        {"F12, now no role's: the PC's F12", SDLK_F12, KMOD_NONE, extended + "\x86"},
+        {"Alt+Return, now no role's: Enter", SDLK_RETURN, KMOD_LALT, "\r"},
+        {"F11, the screenshot's", SDLK_F11, KMOD_NONE, ""},
+        {"Alt+F, the fullscreen's", SDLK_f, KMOD_RALT, ""},
+    };
+    for (const Press& press : presses) {
+        push(press.key, press.modifiers);
+        ASSERT_TRUE(hostTakesEvents(machine));
+        EXPECT_EQ(machine.keyboard().readKey(), press.reaches) << press.what;
+        EXPECT_EQ(machine.keyboard().readKey(), "") << press.what;
+    }
+    EXPECT_EQ(hotkeyShots().size(), 1U);
+    EXPECT_TRUE(host.window().fullscreen());
+    // Alt+F's fullscreen is an option changed: told, to be remembered.
+    ASSERT_EQ(told.size(), 2U);
+    EXPECT_TRUE(told[1].fullscreen);
+    // The options applied from the outside, back to the window.
+    options.fullscreen = false;
+    host.applyOptions(options);
+    EXPECT_FALSE(host.window().fullscreen());
+    EXPECT_EQ(told.size(), 3U);
+}
+
+// The volume and the mute set the audio device's level; the game's own
+// sound switch is not touched.
+TEST_F(SdlHostTest, TheVolumeAndTheMuteSetTheSoundsLevel) {
+    SdlHost host({}, window(), saveTo(shotFolder()));
+    std::vector<float> levels;
+    host.onSoundLevel([&levels](float level) { levels.push_back(level); });
+    PlayerOptions options;
+    options.volume = 40;
+    host.applyOptions(options);
+    options.mute = true;
+    host.applyOptions(options);
+    options.mute = false;
+    options.volume = 250;  // at most 100
+    host.applyOptions(options);
+    EXPECT_EQ(levels, (std::vector<float>{1.0F, 0.4F, 0.0F, 1.0F}));
+    EXPECT_EQ(host.options().volume, 100);
+}
+
 // A screenshot that cannot be saved says why where the player looks: in the
 // window's title, and on stderr.
 TEST_F(SdlHostTest, AScreenshotThatCannotBeSavedSaysSoInTheTitle) {
@@ -372,6 +453,27 @@ TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
         ASSERT_TRUE(hostTakesEvents(machine));
         EXPECT_EQ(machine.keyboard().readKey(), push.key) << "axis " << push.axis << " at " << push.value;
     }
+
+    // Buttons given other roles: X the enter role, A none, Y the host's
+    // screenshot; B keeps its default. A button or a role that is not
+    // there is named and skipped.
+    EXPECT_EQ(
+        host.giveButtons({{"x", "enter"}, {"a", "none"}, {"y", "screenshot"}, {"nobutton", "esc"}, {"start", "jump"}}),
+        (std::vector<std::string>{"button_nobutton = esc: a controller has no button called \"nobutton\"; skipped",
+                                  "button_start = jump: there is no role called \"jump\"; skipped"}));
+    const Press moved[] = {
+        {SDL_CONTROLLER_BUTTON_X, "\r"},   {SDL_CONTROLLER_BUTTON_A, ""},       {SDL_CONTROLLER_BUTTON_Y, ""},
+        {SDL_CONTROLLER_BUTTON_B, "\x1b"}, {SDL_CONTROLLER_BUTTON_START, "\r"},
+    };
+    for (const Press& press : moved) {
+        SDL_JoystickSetVirtualButton(joystick, press.button, 1);
+        ASSERT_TRUE(hostTakesEvents(machine));
+        SDL_JoystickSetVirtualButton(joystick, press.button, 0);
+        ASSERT_TRUE(hostTakesEvents(machine));
+        EXPECT_EQ(machine.keyboard().readKey(), press.key) << "button " << press.button;
+        EXPECT_EQ(machine.keyboard().readKey(), "") << "button " << press.button;
+    }
+    EXPECT_EQ(hotkeyShots().size(), 1U);  // Y's screenshot
 
     // Unplugged: the host closes it, and nothing comes from it any more.
     SDL_JoystickClose(joystick);

@@ -290,6 +290,55 @@
     } catch (e) { /* not kept */ }
   }
 
+  // --- The player's options (the options overlay's), stored in the page's
+  // storage as one JSON text: {"look": "crt", "screenshot": "raw", "keys":
+  // {"space": "ControlLeft", ...}}, the keys by KeyboardEvent.code ("Alt+"
+  // before it with Alt; a role not named has its default key). The volume
+  // and the mute come in the same text and are the toolbar's own (above),
+  // kept where they always were.
+  const keyRoles = ["space", "enter", "esc", "up", "down", "left", "right", "f10", "screenshot", "fullscreen",
+    "help", "options"];
+  const defaultKeys = { space: "Space", enter: "Enter", esc: "Escape", up: "ArrowUp", down: "ArrowDown",
+    left: "ArrowLeft", right: "ArrowRight", f10: "F10", screenshot: "F12", fullscreen: "Alt+Enter", help: "F1",
+    options: "F2" };
+  let storedOptions = {};
+  try {
+    const kept = JSON.parse(window.localStorage.getItem("glacius-options") || "{}");
+    if (kept && typeof kept === "object") storedOptions = kept;
+  } catch (e) { /* nothing kept, or not readable: the defaults */ }
+  function givenKeys() {
+    const keys = storedOptions.keys;
+    if (!keys || typeof keys !== "object") return {};
+    const given = {};
+    for (const role of keyRoles) if (typeof keys[role] === "string" && keys[role] !== "") given[role] = keys[role];
+    return given;
+  }
+  // The program's bindings, from the stored keys.
+  function applyKeys() {
+    if (!Module._glacius_set_key) return;
+    const keys = givenKeys();
+    for (const role of keyRoles) withCStrings([role, keys[role] || ""], (r, k) => Module._glacius_set_key(r, k));
+  }
+  // The options changed (the options overlay): stored, and applied at once.
+  function optionsChanged(json) {
+    const options = typeof json === "string" ? JSON.parse(json) : json;
+    if (!options || typeof options !== "object") return;
+    if ("volume" in options || "mute" in options) {
+      const value = Number(options.volume);
+      setVolume(Number.isFinite(value) && value >= 0 && value <= 100 ? value : volume,
+        "mute" in options ? !!options.mute : muted);
+    }
+    const rest = Object.assign({}, options);
+    delete rest.volume;
+    delete rest.mute;
+    storedOptions = Object.assign({}, storedOptions, rest);
+    try {
+      window.localStorage.setItem("glacius-options", JSON.stringify(storedOptions));
+    } catch (e) { /* not kept */ }
+    if (typeof options.look === "string" && page.setLook) page.setLook(options.look);
+    if ("keys" in options) applyKeys();
+  }
+
   // --- The start gesture.
   function start() {
     if (page.started) return;
@@ -356,33 +405,57 @@
     failedOverlay.querySelector("button").focus();
   }
 
-  // A key by its browser name: true when the game took it. (The program may
-  // be asleep in a wait, so it is called directly, not through ccall.)
-  function pressKeyName(name) {
-    const bytes = new TextEncoder().encode(name);
-    const text = Module._malloc(bytes.length + 1);
-    Module.HEAPU8.set(bytes, text);
-    Module.HEAPU8[text + bytes.length] = 0;
-    const taken = Module._glacius_key(text) !== 0;
-    Module._free(text);
-    return taken;
+  // Calls `call` with `texts` as C strings in the program's memory. (The
+  // program may be asleep in a wait, so it is called directly, not through
+  // ccall.)
+  function withCStrings(texts, call) {
+    const pointers = texts.map((text) => {
+      const bytes = new TextEncoder().encode(text);
+      const pointer = Module._malloc(bytes.length + 1);
+      Module.HEAPU8.set(bytes, pointer);
+      Module.HEAPU8[pointer + bytes.length] = 0;
+      return pointer;
+    });
+    try {
+      return call(...pointers);
+    } finally {
+      for (const pointer of pointers) Module._free(pointer);
+    }
+  }
+
+  // A key from the keyboard, by its place and its name: 0 when the browser
+  // may have it, 1 when the game or the host took it, 2 and 3 for the
+  // page's screenshot and fullscreen (the keys' roles).
+  function pressKeyEvent(event) {
+    return withCStrings([event.code || "", event.key || ""],
+      (code, key) => Module._glacius_key_event(code, key, event.altKey ? 1 : 0));
   }
 
   function press(character, scanCode) {
     if (Module._glacius_press) Module._glacius_press(character, scanCode);
   }
 
-  // --- Keys: the page takes only the keys that the game uses; every other
-  // key, and any key with Ctrl, Alt or Meta, stays the browser's (Tab to
-  // reach the toolbar, F5, F11, Ctrl+L ...), before the start and after it.
-  // Those are letters and digits, the six signs that the name entry takes
-  // beside the letters ([ \ ] ^ _ `), Enter, Esc, Space, Backspace, the
-  // cursor keys and F10.
+  // --- Keys: the page takes only the keys that the game uses and those that
+  // give a role (by default F12 the screenshot, Alt+Enter fullscreen, F1
+  // help and F2 options); every other key, and any other key with Ctrl, Alt
+  // or Meta, stays the browser's (Tab to reach the toolbar, F5, F11, Ctrl+L
+  // ...), before the start and after it. The game's are letters and digits,
+  // the six signs that the name entry takes beside the letters
+  // ([ \ ] ^ _ `), Enter, Esc, Space, Backspace, the cursor keys and F10.
   const gameKeyNames = new Set(["Enter", "Escape", "Esc", " ", "Spacebar", "Backspace", "ArrowUp", "ArrowDown",
     "ArrowLeft", "ArrowRight", "F10"]);
   function isGameKey(event) {
     if (event.ctrlKey || event.altKey || event.metaKey) return false;
     return gameKeyNames.has(event.key) || /^[0-9A-Za-z[\\\]^_`]$/.test(event.key);
+  }
+  // A key that gives a role (the keys' roles, by KeyboardEvent.code, "Alt+"
+  // before it with Alt) is the page's too, with Alt or without.
+  function isRoleKey(event) {
+    // (Ctrl's own key goes down with ctrlKey set.)
+    if ((event.ctrlKey && !event.code.startsWith("Control")) || event.metaKey) return false;
+    const alt = event.altKey ? "Alt+" : "";
+    const keys = Object.values(defaultKeys).concat(Object.values(givenKeys()));
+    return keys.includes(alt + event.code) || (event.code === "NumpadEnter" && keys.includes(alt + "Enter"));
   }
   // A key on a control of the page (a toolbar button, the volume slider) is
   // that control's.
@@ -393,7 +466,7 @@
   }
 
   window.addEventListener("keydown", (event) => {
-    if (!isGameKey(event) || onPageControl(event)) return;
+    if ((!isGameKey(event) && !isRoleKey(event)) || onPageControl(event)) return;
     if (page.ended && !headless) {
       // Only the plain ending starts again: a run that ended on a damaged
       // record, that could not begin or that was a replay waits for its own
@@ -410,7 +483,13 @@
       start();
       return;
     }
-    if (page.ready && pressKeyName(event.key)) event.preventDefault();
+    if (!page.ready) return;
+    const taken = pressKeyEvent(event);
+    if (taken !== 0) event.preventDefault();
+    // The page's own roles act once for a key held down.
+    if (event.repeat) return;
+    if (taken === 2) saveScreenshot();
+    else if (taken === 3) toggleFullscreen();
   }, true);
 
   // The device's keyboard on a phone: what it types arrives as input.
@@ -510,6 +589,7 @@
     fileNames,
     say,
     saveFile,
+    optionsChanged,
     hidden: () => document.visibilityState === "hidden",
     sleepAbout,
     suspendSound,
@@ -546,8 +626,12 @@
     onRuntimeInitialized: () => {
       page.ready = true;
       // The program's main() runs right after this and makes the session
-      // that takes the volume; it is set once main() first waits.
-      setTimeout(applyVolume, 0);
+      // that takes the volume and the keys; they are set once main() first
+      // waits.
+      setTimeout(() => {
+        applyVolume();
+        applyKeys();
+      }, 0);
       window.dispatchEvent(new Event("glacius-ready"));
     },
   };
