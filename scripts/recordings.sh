@@ -53,12 +53,9 @@ done <tests/recordings/fixtures.txt
 if [ ${#refused[@]} -gt 0 ]; then
     for name in "${refused[@]}"; do
         echo "$name.rec, made again by $program, comes out otherwise than the one kept (made by the same version):"
-        if diff <(grep -E '^(outcome|end) ' "tests/recordings/$name.rec") \
-            <(grep -E '^(outcome|end) ' "$work/$name/$name.rec") | sed -n 's/^</  kept:/p; s/^>/  now: /p' | grep .; then
-            :
-        else
-            echo "  the same outcome, but its keys reach the game at other times"
-        fi
+        differences=$(diff <(grep -E '^(outcome|end) ' "tests/recordings/$name.rec") \
+            <(grep -E '^(outcome|end) ' "$work/$name/$name.rec") | sed -n 's/^</  kept:/p; s/^>/  now: /p' || true)
+        echo "${differences:-  the same outcome, but its keys reach the game at other times}"
     done
     echo "recordings.sh: the version is still $version: raise it (CMakeLists.txt, and the versions that replay alike" \
         "in src/app/recorded_run.cpp), build and run this again; nothing was written" >&2
