@@ -18,6 +18,8 @@
 #include "app/recorded_run.h"
 #include "binary_run.h"
 #include "formats/key_script.h"
+#include "formats/png_reader.h"
+#include "formats/sha256.h"
 #include "host/headless/headless_host.h"
 #include "shell/game.h"
 #include "test_support.h"
@@ -471,17 +473,26 @@ TEST(RecordReplay, WhatOfAReplayIsComparedWithItsRecording) {
     }
 }
 
-// Through the program: a recording whose outcome line was changed replays
-// the way it was made, and says that the recording holds another outcome.
+// Through the program: the outcome's screen is the screenshot at the end,
+// hashed; a recording whose outcome line was changed replays the way it was
+// made, and says that the recording holds another outcome.
 TEST(RecordReplay, AChangedOutcomeLineIsToldRecordedAgainstReplayed) {
     testing::TemporaryDirectory directory;
     testing::copyPictures(directory.path());
     writeFile(directory.path() / "game.keys", "1.5 Space\n4 Enter\n8 Space\n");
-    const testing::BinaryRun recorded = runGlacius(
-        directory.path(),
-        {"--headless", "--clock", "10:20:30", "--keys", "game.keys", "--until", "12", "--record", "game.rec"});
+    const testing::BinaryRun recorded =
+        runGlacius(directory.path(), {"--headless", "--clock", "10:20:30", "--keys", "game.keys", "--until", "12",
+                                      "--record", "game.rec", "--screenshot", "12:end.png"});
     ASSERT_EQ(recorded.status, 0) << recorded.err;
     std::string text = fileText(directory.path() / "game.rec");
+    const platform::RgbImage shot = formats::readPng(directory.path() / "end.png");
+    formats::Sha256 hash;
+    for (const std::uint32_t pixel : shot.pixels) {
+        const std::uint8_t rgb[] = {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                                    static_cast<std::uint8_t>(pixel)};
+        hash.add(rgb);
+    }
+    EXPECT_NE(text.find("\noutcome screen 320x200 sha256 " + hash.hex() + "\n"), std::string::npos) << text;
     const std::size_t at = text.find("\noutcome score ");
     ASSERT_NE(at, std::string::npos) << text;
     const std::size_t end = text.find('\n', at + 1);
