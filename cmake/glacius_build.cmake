@@ -59,11 +59,12 @@ set(GLACIUS_GAME_SOURCES
   ${GLACIUS_SRC}/shell/start_up.cpp)
 
 # The file formats that the program, the hosts and the tools read and write:
-# key scripts and recordings, WAV, the quoting of excerpts; PNG needs libpng,
+# key scripts and recordings, SHA-256, WAV, the quoting of excerpts; PNG needs libpng,
 # which the page does without (its screenshots are the page's).
 set(GLACIUS_FORMAT_SOURCES
   ${GLACIUS_SRC}/formats/excerpt.cpp
   ${GLACIUS_SRC}/formats/key_script.cpp
+  ${GLACIUS_SRC}/formats/sha256.cpp
   ${GLACIUS_SRC}/formats/wav_writer.cpp)
 set(GLACIUS_PNG_SOURCES
   ${GLACIUS_SRC}/formats/png_reader.cpp

@@ -153,7 +153,8 @@ constexpr Option kOptions[] = {
      .help = "play a recording again, exactly, as fast as the\n"
              "computer can, on a copy of its glacius.hgh in a\n"
              "temporary folder; prints the final score, the best\n"
-             "score and the time"},
+             "score and the time, and what differs when it went\n"
+             "another way than the recording (status 5)"},
     {.name = "--window",
      .action = Flag{&Options::window},
      .help = "with --replay: watch it in the window, in real time"},
@@ -271,6 +272,7 @@ constexpr std::string_view kUsageEnd =
     "     is a file the run reads or another output, or a screenshot, WAV\n"
     "     file or recording that could not be written or taken\n"
     "  3  an error report after the error trap was already used\n"
+    "  5  a replay went another way than its recording\n"
 #ifdef _WIN32
     "  130 Ctrl+C, 131 Ctrl+Break, 129 the console closed, log-off or shutdown;\n"
     "     the recording is written and the WAV file completed even then\n"

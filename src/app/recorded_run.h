@@ -1,6 +1,7 @@
 // What a recorded run and its replay need, in whichever host they play: the
-// high-score file as the run starts from it, the replay's files, the replay's
-// end, and the line a replay ends with.
+// high-score file as the run starts from it, how the run ended, the versions
+// whose recordings replay alike, the replay's files, the replay's end, and
+// what a replay says at its end: its line, and how it went another way.
 #pragma once
 
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -36,6 +38,21 @@ public:
 // which says why.
 formats::StartingFile readStartingFile(platform::Files& files);
 
+// The versions of glacius whose recordings replay as this one's (their
+// `program` lines), this one among them. See recorded_run.cpp for the rule
+// that keeps it.
+std::span<const std::string_view> versionsThatReplayAlike();
+
+// How a run stands at `end`, for its recording's outcome lines: the score,
+// the best score and its name, `status` (the exit status, or the one it had
+// when it was stopped), and the screen as it shows at `end` (its size and
+// the SHA-256 of its RGB bytes, three a pixel, row by row from the top: the
+// bytes of a screenshot taken then).
+formats::RunOutcome runOutcome(const Game& game, platform::Nanos end, int status);
+// The same of a game that never began: its state and its display as they
+// are made.
+formats::RunOutcome unbegunOutcome();
+
 // What a recording holds: how the run started and every key the keyboard
 // received, at its machine time.
 class KeyRecorder final : public platform::KeyListener {
@@ -44,11 +61,11 @@ public:
     // Throws UnrecordableStart when a recording cannot hold that file.
     KeyRecorder(platform::TimeOfDay clock, platform::Files& files);
     void keyReceived(platform::KeyStroke stroke, platform::Nanos at) override;
-    // The recording of the run that ended at `end`: `stopped` from outside,
-    // or by itself with `status`.
-    std::string text(platform::Nanos end, bool stopped, int status) const;
+    // The recording of the run that ended as `end` tells, with `outcome`.
+    std::string text(const formats::RunEnd& end, const formats::RunOutcome& outcome) const;
     // The same, handed to `out` piece by piece.
-    void write(platform::Nanos end, bool stopped, int status, const std::function<void(std::string_view)>& out) const;
+    void write(const formats::RunEnd& end, const formats::RunOutcome& outcome,
+               const std::function<void(std::string_view)>& out) const;
     std::size_t keys() const { return keys_.size(); }
 
 private:
@@ -57,9 +74,13 @@ private:
 };
 
 // Whether a script read from `file` is a recording (else says why on
-// stderr). One made by another version is played, with a warning that it may
-// differ.
+// stderr). One made by a version whose recordings do not replay as this
+// one's is played all the same, after a line on stderr that says so.
 bool checkRecording(const formats::KeyScript& script, const std::filesystem::path& file);
+
+// That line for a recording made by `program`, or nothing when it replays
+// as this version's recordings do.
+std::optional<std::string> versionWarning(std::string_view program);
 
 // A replay's files: the high-score file (and anything the run writes) in
 // `work`, which starts with the recorded high-score file, the pictures where
@@ -90,16 +111,24 @@ platform::Nanos replayUntil(const formats::RecordingHeader& recording, std::opti
 // time the run ended at.
 std::string replaySummary(const Game& game, platform::Nanos end);
 
-// How a replay that ended at `end` (`stopped` from outside, or by itself with
-// `status`; stopped, the status it had then) departed from the recorded run,
-// or nothing when it ended as the run did or was cut earlier. A recorded run
-// ended from outside was stopped with status 0 (a recording tells no other).
-std::optional<std::string> replayDeparture(const formats::RunEnd& recorded, platform::Nanos end, bool stopped,
-                                           int status);
+// What differs between the recorded run and its replay, which ended as
+// `end` and `outcome` tell: a line for each thing, "WHAT: recorded A,
+// replayed B", in the order end, status, score, best, screen. None when the
+// replay ended as the run did, or was stopped before the recorded run's end
+// (an earlier --until, the window closed). A recording of format 1 tells
+// only its end, and of a run ended from outside not even its status.
+std::vector<std::string> replayDifferences(const formats::RecordingHeader& recorded, const formats::RunEnd& end,
+                                           const formats::RunOutcome& outcome);
 
-// Says how a replay that ended at `end` went: the summary line on stdout and,
-// when it departed from the recorded run, how, on stderr. Returns the line.
-std::string reportReplay(const Game& game, const formats::RunEnd& recorded, platform::Nanos end, bool stopped,
-                         int status);
+// What a replay says at its end.
+struct ReplayReport {
+    std::string summary;    // its line
+    std::string departure;  // how it went another way, or empty
+};
+
+// Says how a replay that ended as `end` and `outcome` tell went: the
+// summary line on stdout and, when it went another way, how, on stderr.
+ReplayReport reportReplay(const Game& game, const formats::RecordingHeader& recorded, const formats::RunEnd& end,
+                          const formats::RunOutcome& outcome);
 
 }  // namespace glacius::app

@@ -165,13 +165,17 @@ int Run::finish(Ending ending) {
     // the WAV file is still completed and the temporaries removed.
     std::exception_ptr outOfMemory;
     try {
-        if (recordTo_ && !writeRecording(end_, ending)) status = kExitBadCommandLine;
+        outcome_ = launch_ ? runOutcome(launch_->game, end_, ending.status) : unbegunOutcome();
+        if (recordTo_ && !writeRecording(runEnd(end_, ending), *outcome_)) status = kExitBadCommandLine;
+        if (replayed_ && launch_) {
+            replayReport_ = reportReplay(launch_->game, *replayed_, runEnd(end_, ending), *outcome_);
+            if (!replayReport_.departure.empty()) status = kExitWentAnotherWay;
+        }
     } catch (const std::bad_alloc&) {
-        std::cerr << "glacius: cannot write the recording " << recordTo_->string() << ": out of memory\n";
+        std::cerr << "glacius: " << (recordTo_ ? "cannot write the recording " + recordTo_->string() : "the replay")
+                  << ": out of memory\n";
         outOfMemory = std::current_exception();
     }
-    if (replayed_ && launch_)
-        summary_ = reportReplay(launch_->game, replayed_->end, end_, ending.stopped, ending.status);
     if (launch_) launch_->machine.keyboard().setListener(nullptr);
     if (place_ != nullptr) place_->tidyUp();
     if (timeline_ != nullptr && !timeline_->finish(std::cerr, end_) && status == kExitNormal)
@@ -191,14 +195,18 @@ int Run::finish(Ending ending) {
     return status;
 }
 
-bool Run::writeRecording(platform::Nanos end, Ending ending) {
+formats::RunEnd Run::runEnd(platform::Nanos end, Ending ending) const {
+    return formats::RunEnd{end, ending.stopped, ending.stopped ? 0 : ending.status};
+}
+
+bool Run::writeRecording(const formats::RunEnd& end, const formats::RunOutcome& outcome) {
     const std::unique_ptr<platform::AsideFile> aside = std::move(recordAside_);
     // Written as it is made, so that a long recording never stands whole in
     // memory; one longer than a replay reads is not committed.
     std::size_t bytes = 0;
     std::size_t lines = 0;
     try {
-        recorder_->write(end, ending.stopped, ending.status, [&](std::string_view piece) {
+        recorder_->write(end, outcome, [&](std::string_view piece) {
             bytes += piece.size();
             lines += static_cast<std::size_t>(std::count(piece.begin(), piece.end(), '\n'));
             if (bytes <= kRecordingLimits.bytes && lines <= kRecordingLimits.lines)
@@ -221,8 +229,11 @@ bool Run::writeRecording(platform::Nanos end, Ending ending) {
 
 std::string Run::recording() const {
     if (!recorder_) return {};
-    if (finished_) return recorder_->text(end_, ending_.stopped, ending_.status);
-    return recorder_->text(launch_ ? launch_->machine.now() : 0, true, 0);
+    if (finished_ && outcome_) return recorder_->text(runEnd(end_, ending_), *outcome_);
+    if (!launch_) return recorder_->text(formats::RunEnd{0, true, 0}, unbegunOutcome());
+    // Stopped now, with the status the game has now.
+    const platform::Nanos now = launch_->machine.now();
+    return recorder_->text(formats::RunEnd{now, true, 0}, runOutcome(launch_->game, now, launch_->game.exitStatus));
 }
 
 }  // namespace glacius::app

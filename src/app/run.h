@@ -54,6 +54,10 @@ inline constexpr int kExitBadCommandLine = 2;
 // `ulimit -v`, a key script too large for the memory there is): the program
 // says so and ends as at a signal, with what could be written written.
 inline constexpr int kExitOutOfMemory = 4;
+// The exit status of a replay that went another way than its recording
+// (it ended at another time or with another status, or with another score,
+// best score or last screen): it says how on stderr.
+inline constexpr int kExitWentAnotherWay = 5;
 
 // Where a run's files are, and what the program around it does for every
 // run: the native program keeps them in the game's folders, the page in the
@@ -130,8 +134,9 @@ public:
     // The end of the run, once, however it ended: the recording written,
     // the replay's summary said, the screenshots not taken reported, the
     // speaker's listeners gone and the WAV file completed at the machine's
-    // time. Returns the exit status: `ending.status`, or 2 when a normal
-    // run's files could not be written. Called again, returns the same.
+    // time. Returns the exit status: `ending.status`, 5 when a replay went
+    // another way than its recording, or 2 when a normal run's files could
+    // not be written. Called again, returns the same.
     // Memory that runs out while the recording is made is said, the rest is
     // finished all the same, and then std::bad_alloc goes on.
     int finish(Ending ending);
@@ -142,7 +147,10 @@ public:
     // Empty when the run records nothing.
     std::string recording() const;
     // The line a replay ended with (empty before its end).
-    const std::string& summary() const { return summary_; }
+    const std::string& summary() const { return replayReport_.summary; }
+    // How a replay went another way than its recording, a line for each
+    // thing (empty before its end, and when it went the recorded way).
+    const std::string& departure() const { return replayReport_.departure; }
 
 private:
     explicit Run(RunPlace& place);
@@ -150,7 +158,9 @@ private:
     bool prepareReplay(const Options& options);
     bool prepareRecording(const std::filesystem::path& file);
     void started();
-    bool writeRecording(platform::Nanos end, Ending ending);
+    bool writeRecording(const formats::RunEnd& end, const formats::RunOutcome& outcome);
+    // How the run ended, as a recording tells it.
+    formats::RunEnd runEnd(platform::Nanos end, Ending ending) const;
 
     RunPlace* place_ = nullptr;
     host::RunPlan plan_;
@@ -168,7 +178,8 @@ private:
     int status_ = 0;
     Ending ending_;
     platform::Nanos end_ = 0;
-    std::string summary_;
+    std::optional<formats::RunOutcome> outcome_;  // once finished
+    ReplayReport replayReport_;
 };
 
 }  // namespace glacius::app

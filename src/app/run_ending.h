@@ -20,6 +20,7 @@
 //   standard output; a full disk, a file-size limit)   2
 //   an error after the error trap was already used     3
 //   the memory ran out (std::bad_alloc)                4
+//   a replay that went another way than its recording  5
 //
 // A signal's handler only notes that it came; the host sees the note at its
 // next operation. (While the window is being opened, which may wait without

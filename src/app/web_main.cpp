@@ -234,6 +234,7 @@ EMSCRIPTEN_KEEPALIVE const char* glacius_status() {
         << ",\"began\":" << (session->run ? "true" : "false")
         << ",\"replaying\":" << (session->run && session->run->replaying() ? "true" : "false")
         << ",\"summary\":" << jsonString(session->run ? session->run->summary() : std::string())
+        << ",\"departure\":" << jsonString(session->run ? session->run->departure() : std::string())
         << ",\"audio\":{\"frames\":" << session->audio.framesDelivered()
         << ",\"soundingFrames\":" << session->audio.soundingFrames()
         << ",\"skipped\":" << session->audio.framesSkipped() << ",\"held\":" << session->audio.framesHeld()

@@ -32,8 +32,12 @@ constexpr std::array<PcKey, 4> kOtherNames{{
 }};
 
 constexpr std::string_view kShiftPrefix = "shift+";
-constexpr std::array<std::string_view, 6> kDirectives{"clock",     "recording",      "program",
-                                                      "highscore", "highscore-data", "end"};
+constexpr std::array<std::string_view, 7> kDirectives{"clock",          "recording", "program", "highscore",
+                                                      "highscore-data", "outcome",   "end"};
+// The kinds of outcome line a recording of format 2 needs, each once.
+constexpr std::array<std::string_view, 4> kOutcomeKinds{"score", "best", "status", "screen"};
+// The longest score a float shows: 3.4e38, 39 digits.
+constexpr std::size_t kLongestScore = 39;
 constexpr std::size_t kHexBytesPerLine = 32;
 
 std::optional<KeyStroke> namedKey(std::string_view name) {
@@ -104,18 +108,21 @@ public:
             if (arguments == 0 && parseKeyName(name)) return "a time and a key are needed, as in \"1.5 Enter\"";
             return quotedExcerpt(name) +
                    " is not a time in seconds, nor a directive (clock, recording, program, highscore, "
-                   "highscore-data, end)";
+                   "highscore-data, outcome, end)";
         }
         if (ended_) return "nothing may follow a recording's end line";
         if (name == "end") return readEnd(fields);
+        if (name == "outcome") return readOutcome(fields);
         if (sawKey_) return "directives stand before the first key";
         if (name == "recording") {
             if (sawDirective_) return "\"recording\" must be the first directive";
             sawDirective_ = true;
-            if (arguments != 1) return "\"recording\" takes the format number: recording 1";
-            if (fields[1] != "1")
-                return "recording format " + quotedExcerpt(fields[1]) + " is not one this program reads (it reads 1)";
+            if (arguments != 1) return "\"recording\" takes the format number: recording 2";
+            if (fields[1] != "1" && fields[1] != "2")
+                return "recording format " + quotedExcerpt(fields[1]) +
+                       " is not one this program reads (it reads 1 and 2)";
             script_.recording.emplace();
+            if (fields[1] == "2") script_.recording->outcome.emplace();
             return std::nullopt;
         }
         sawDirective_ = true;
@@ -126,7 +133,7 @@ public:
             if (!script_.clock) return quotedExcerpt(fields[1]) + " is not a time of day HH:MM:SS";
             return std::nullopt;
         }
-        if (!script_.recording) return "\"" + std::string(name) + "\" belongs in a recording, after \"recording 1\"";
+        if (!script_.recording) return "\"" + std::string(name) + "\" belongs in a recording, after \"recording 2\"";
         if (name == "program") return readProgram(fields);
         if (name == "highscore") return readHighScore(fields);
         return readHighScoreData(fields);
@@ -134,6 +141,7 @@ public:
 
     void sawKey() { sawKey_ = true; }
     bool ended() const { return ended_; }
+    bool sawOutcome() const { return !outcomesSeen_.empty(); }
 
     // Before a recording's first key: what its header lacks, or nothing.
     std::optional<std::string> missingBeforeKey() const {
@@ -211,9 +219,58 @@ private:
         return std::nullopt;
     }
 
+    // An outcome line: one of kOutcomeKinds, or another, which is skipped
+    // (a later version may tell more of a run's end).
+    std::optional<std::string> readOutcome(const std::vector<std::string_view>& fields) {
+        if (!script_.recording) return std::string("\"outcome\" belongs in a recording, after \"recording 2\"");
+        if (!script_.recording->outcome)
+            return std::string("a recording of format 1 has no outcome lines: it starts with \"recording 2\"");
+        if (const auto lack = missingHeader()) return *lack + " before its outcome";
+        if (fields.size() < 2) return std::string("\"outcome\" takes what it tells: score, best, status or screen");
+        const std::string_view kind = fields[1];
+        if (std::find(kOutcomeKinds.begin(), kOutcomeKinds.end(), kind) == kOutcomeKinds.end()) return std::nullopt;
+        if (std::find(outcomesSeen_.begin(), outcomesSeen_.end(), kind) != outcomesSeen_.end())
+            return "a second \"outcome " + std::string(kind) + "\" line";
+        outcomesSeen_.push_back(std::string(kind));
+        RunOutcome& outcome = *script_.recording->outcome;
+        const auto digits = [](std::string_view text) {
+            return !text.empty() && text.size() <= kLongestScore && std::all_of(text.begin(), text.end(), isDigit);
+        };
+        if (kind == "score") {
+            if (fields.size() != 3 || !digits(fields[2])) return std::string("the line is \"outcome score DIGITS\"");
+            outcome.score = fields[2];
+        } else if (kind == "best") {
+            const auto name = fields.size() == 4 ? parseQuotedName(fields[3]) : std::nullopt;
+            if (!name || !digits(fields[2])) return std::string("the line is \"outcome best DIGITS \\\"NAME\\\"\"");
+            outcome.bestScore = fields[2];
+            outcome.bestName = *name;
+        } else if (kind == "status") {
+            const auto status = fields.size() == 3 ? parseCount(fields[2], 255) : std::nullopt;
+            if (!status) return std::string("the line is \"outcome status N\", N from 0 to 255");
+            outcome.status = static_cast<int>(*status);
+        } else {
+            const std::string_view size = fields.size() == 5 ? fields[2] : std::string_view{};
+            const std::size_t by = size.find('x');
+            const auto width = by == std::string_view::npos ? std::nullopt : parseCount(size.substr(0, by), 9999);
+            const auto height = by == std::string_view::npos ? std::nullopt : parseCount(size.substr(by + 1), 9999);
+            const std::string_view hex = fields.size() == 5 ? fields[4] : std::string_view{};
+            if (!width || !height || fields[3] != "sha256" || hex.size() != 64 ||
+                !std::all_of(hex.begin(), hex.end(), [](char c) { return isDigit(c) || (c >= 'a' && c <= 'f'); }))
+                return std::string("the line is \"outcome screen WIDTHxHEIGHT sha256 HEX\", 64 hex digits");
+            outcome.screenWidth = static_cast<int>(*width);
+            outcome.screenHeight = static_cast<int>(*height);
+            outcome.screenSha256 = hex;
+        }
+        return std::nullopt;
+    }
+
     std::optional<std::string> readEnd(const std::vector<std::string_view>& fields) {
-        if (!script_.recording) return "\"end\" belongs in a recording, after \"recording 1\"";
+        if (!script_.recording) return "\"end\" belongs in a recording, after \"recording 2\"";
         if (const auto lack = missingHeader()) return *lack + " before its end";
+        if (script_.recording->outcome)
+            for (const std::string_view kind : kOutcomeKinds)
+                if (std::find(outcomesSeen_.begin(), outcomesSeen_.end(), kind) == outcomesSeen_.end())
+                    return "the recording has no \"outcome " + std::string(kind) + "\" line before its end";
         RunEnd& end = script_.recording->end;
         const auto at = fields.size() >= 2 ? parseSeconds(fields[1]) : std::nullopt;
         const bool stopped = fields.size() == 3 && fields[2] == "stopped";
@@ -245,6 +302,7 @@ private:
     bool sawHighScore_ = false;
     bool ended_ = false;
     std::size_t expectedBytes_ = 0;
+    std::vector<std::string> outcomesSeen_;
 };
 
 }  // namespace
@@ -276,6 +334,42 @@ std::string formatSeconds(Nanos t) {
     std::snprintf(text, sizeof text, "%lld.%09lld", static_cast<long long>(t / kNanosPerSecond),
                   static_cast<long long>(t % kNanosPerSecond));
     return text;
+}
+
+std::string quotedName(std::string_view name) {
+    std::string out;
+    for (const char c : quotedExcerpt(name, std::string_view::npos)) {
+        if (c == ' ')
+            out += "\\x20";
+        else
+            out += c;
+    }
+    return out;
+}
+
+std::optional<std::string> parseQuotedName(std::string_view field) {
+    if (field.size() < 2 || field.front() != '"' || field.back() != '"') return std::nullopt;
+    std::string name;
+    for (std::size_t i = 1; i + 1 < field.size(); ++i) {
+        const char c = field[i];
+        if (c == '"') return std::nullopt;
+        if (c != '\\') {
+            name += c;
+            continue;
+        }
+        if (i + 2 >= field.size()) return std::nullopt;
+        const char escaped = field[++i];
+        if (escaped == '"' || escaped == '\\') {
+            name += escaped;
+        } else if (escaped == 'x' && i + 3 < field.size() && hexValue(field[i + 1]) >= 0 &&
+                   hexValue(field[i + 2]) >= 0) {
+            name += static_cast<char>(hexValue(field[i + 1]) * 16 + hexValue(field[i + 2]));
+            i += 2;
+        } else {
+            return std::nullopt;
+        }
+    }
+    return name;
 }
 
 std::optional<TimeOfDay> parseTimeOfDay(std::string_view text) {
@@ -364,6 +458,7 @@ KeyScript parseScript(std::string_view text, std::string_view source) {
             continue;
         }
         if (directives.ended()) fail("nothing may follow a recording's end line");
+        if (directives.sawOutcome()) fail("keys stand before the outcome lines");
         if (const auto lack = directives.missingBeforeKey()) fail(*lack);
         if (fields.size() < 2) fail("a time and a key are needed, as in \"1.5 Enter\"");
         if (fields.size() > 2 && fields[2].front() != '#')
@@ -398,7 +493,7 @@ void formatRecording(const RecordingHeader& header, const std::vector<ScriptedKe
     // Pieces of about this size.
     constexpr std::size_t kPiece = 1 << 16;
     std::string out = "# A glacius recording: replay it with  glacius --replay FILE\n";
-    out += "recording 1\n";
+    out += header.outcome ? "recording 2\n" : "recording 1\n";
     out += "program " + header.program + "\n";
     out += "clock " + formatTimeOfDay(header.clock) + "\n";
     const StartingFile& file = header.highScoreFile;
@@ -425,6 +520,13 @@ void formatRecording(const RecordingHeader& header, const std::vector<ScriptedKe
             put(out);
             out.clear();
         }
+    }
+    if (const auto& outcome = header.outcome) {
+        out += "outcome score " + outcome->score + "\n";
+        out += "outcome best " + outcome->bestScore + " " + quotedName(outcome->bestName) + "\n";
+        out += "outcome status " + std::to_string(outcome->status) + "\n";
+        out += "outcome screen " + std::to_string(outcome->screenWidth) + "x" + std::to_string(outcome->screenHeight) +
+               " sha256 " + outcome->screenSha256 + "\n";
     }
     out += "end " + formatSeconds(header.end.at) +
            (header.end.stopped ? std::string(" stopped") : " exit " + std::to_string(header.end.exitStatus)) + "\n";

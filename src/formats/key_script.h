@@ -20,14 +20,25 @@
 // A line whose first word starts with a letter is a directive. They stand
 // before the first event:
 //   clock HH:MM:SS      the time of day the run starts at
-// and in a recording, which starts with the directive `recording 1`:
+// and in a recording, which starts with the directive `recording 2` (or
+// `recording 1`, as the first version wrote them, without outcome lines):
 //   program TEXT        the program that made it (its --version)
 //   highscore none      there was no high-score file when the run started
 //   highscore unreadable N
 //                       it could not be read: the game's error N
 //   highscore SIZE      it held SIZE bytes (at most kLongestHighScoreFile),
 //   highscore-data HEX  given by these lines, in hex, in order
-// A recording's events never go back in time, and its last line is
+// A recording's events never go back in time. After them, in format 2, the
+// outcome lines say how the run ended (each once, all four needed; an
+// outcome line of another kind, as a later version may write, is skipped):
+//   outcome score DIGITS             the score, as the game shows it
+//   outcome best DIGITS "NAME"       the best score and its name (escaped:
+//                                    \" \\ \xNN, a blank as \x20)
+//   outcome status N                 the status the run had at its end
+//                                    (stopped from outside too)
+//   outcome screen WxH sha256 HEX    the last screen as it showed: its
+//                                    size, and the SHA-256 of its RGB bytes
+// and its last line is
 //   end SECONDS stopped the run was ended from outside (window closed,
 //                       Ctrl+C, --until) at that time
 //   end SECONDS exit N  the program ended by itself with status N
@@ -88,11 +99,26 @@ struct RunEnd {
     friend bool operator==(const RunEnd&, const RunEnd&) = default;
 };
 
+// What a recorded run's outcome lines hold.
+struct RunOutcome {
+    std::string score;      // the score's digits, as the game shows it
+    std::string bestScore;  // the best score's digits
+    std::string bestName;   // its name, byte for byte
+    int status = 0;         // the exit status, or when stopped the one it had then
+    int screenWidth = 0;    // the last screen: its size in pixels
+    int screenHeight = 0;
+    std::string screenSha256;  // and the SHA-256 of its RGB bytes, 64 hex digits
+
+    friend bool operator==(const RunOutcome&, const RunOutcome&) = default;
+};
+
 // What a recording adds to its keys.
 struct RecordingHeader {
     std::string program;
     TimeOfDay clock;
     StartingFile highScoreFile;
+    // Format 2's outcome lines; none in format 1, which had none.
+    std::optional<RunOutcome> outcome;
     RunEnd end;
 
     friend bool operator==(const RecordingHeader&, const RecordingHeader&) = default;
@@ -112,6 +138,12 @@ std::optional<Nanos> parseSeconds(std::string_view text);
 // A time as a script writes it: seconds with all nine decimals.
 std::string formatSeconds(Nanos t);
 
+// A name as an outcome line writes it: between double quotes, with \",
+// \\ and \xNN for every byte that is not printable ASCII and for a blank,
+// so that it stays one field; and read back (nothing when it is not one).
+std::string quotedName(std::string_view name);
+std::optional<std::string> parseQuotedName(std::string_view field);
+
 // A time of day HH:MM:SS (one or two digits each).
 std::optional<TimeOfDay> parseTimeOfDay(std::string_view text);
 
@@ -126,7 +158,9 @@ std::string keyName(KeyStroke stroke);
 KeyScript parseScript(std::string_view text, std::string_view source);
 
 // The text of a recording, which parseScript reads back as it: the header,
-// one line for every key in order (their lines are not kept), the end.
+// one line for every key in order (their lines are not kept), the outcome
+// lines and the end. With an outcome it is of format 2, without one of
+// format 1.
 std::string formatRecording(const RecordingHeader& header, const std::vector<ScriptedKey>& keys);
 // The same text, handed to `out` piece by piece (a long recording never
 // stands whole in memory).

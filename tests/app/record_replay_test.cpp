@@ -18,6 +18,8 @@
 #include "app/recorded_run.h"
 #include "binary_run.h"
 #include "formats/key_script.h"
+#include "formats/png_reader.h"
+#include "formats/sha256.h"
 #include "host/headless/headless_host.h"
 #include "shell/game.h"
 #include "test_support.h"
@@ -178,6 +180,7 @@ void expectReplaysExactly(const Case& c) {
     // score, the best score and the time the run ended at.
     const std::string text = fileText(recording);
     EXPECT_NE(text.find(c.until ? " stopped\n" : " exit " + std::to_string(c.status) + "\n"), std::string::npos);
+    EXPECT_NE(text.find("\noutcome status " + std::to_string(c.status) + "\n"), std::string::npos) << text;
     const std::string end = testing::recordedEnd(text);
     EXPECT_NE(again.out.find(", time " + end + " s\n"), std::string::npos) << again.out;
     EXPECT_EQ(std::count(again.out.begin(), again.out.end(), '\n'), 1) << again.out;
@@ -222,6 +225,12 @@ TEST(RecordReplay, AHeadlessRecordingReplaysExactly) {
          .script = "1.5 Space\n30 Space\n",
          .status = 1,
          .highScoreFolder = true},
+        {.what = "stopped on the internal-error screen: a best score without its name",
+         .clock = "09:10:11",
+         .script = "1.5 Space\n30 Space\n",
+         .highScores = "5\r\n",
+         .until = 8.0,
+         .status = 1},
     };
     for (const Case& c : cases) expectReplaysExactly(c);
 }
@@ -289,7 +298,7 @@ TEST(RecordReplay, TextFromARecordingIsPrintedEscaped) {
         EXPECT_EQ(text.find('\x1b'), std::string::npos) << text;
         EXPECT_EQ(text.find('\x07'), std::string::npos) << text;
     }
-    EXPECT_NE(run.err.find("recorded by \"glacius \\x1b[2J"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("made by \"glacius \\x1b[2J"), std::string::npos) << run.err;
     EXPECT_LT(run.err.size(), 400U);
     EXPECT_NE(run.out.find(", best 0 \"\\x1b]2;x\\x07\", time 30."), std::string::npos) << run.out;
 }
@@ -342,46 +351,184 @@ TEST(RecordReplay, AHighScoreFileLongerThanARecordingHoldsIsKeptOnlyWhenTheGameR
     }
 }
 
-// A replay that ends otherwise than its recording says so, also when it is
-// stopped where the recorded run was, but on the internal-error screen: here
-// a recording, as an earlier version made it, of the first 64 KiB of a file
-// whose record came after them.
-TEST(RecordReplay, AReplayStoppedOnTheInternalErrorScreenWentAnotherWay) {
+// A replay that ends otherwise than its recording says how, recorded
+// against replayed, and exits with status 5: here a recording, as an
+// earlier version made it, of the first 64 KiB of a file whose record came
+// after them, which this version stops on the internal-error screen.
+TEST(RecordReplay, AReplayThatWentAnotherWaySaysHowAndExits5) {
     std::string recording =
-        "recording 1\nprogram " + std::string(app::kVersion) + "\nclock 01:02:03\nhighscore 65536\n";
+        "recording 2\nprogram " + std::string(app::kVersion) + "\nclock 01:02:03\nhighscore 65536\n";
     std::string blanks;
     for (int i = 0; i < 32; ++i) blanks += "20";
     for (int line = 0; line < 65536 / 32; ++line) recording += "highscore-data " + blanks + "\n";
+    recording += "outcome score 0\noutcome best 0 \"\"\noutcome status 0\noutcome screen 320x200 sha256 " +
+                 std::string(64, '0') + "\n";
     testing::TemporaryDirectory directory;
     testing::copyPictures(directory.path());
     writeFile(directory.path() / "blanks.rec", recording + "end 20 stopped\n");
     const testing::BinaryRun replay = runGlacius(directory.path(), {"--replay", "blanks.rec"});
-    EXPECT_EQ(replay.status, 1) << replay.err;
-    EXPECT_NE(replay.err.find("glacius: the replay ended at 20.000000000 s stopped with status 1, the recorded run at "
-                              "20.000000000 s stopped: the replay went another way"),
+    EXPECT_EQ(replay.status, app::kExitWentAnotherWay) << replay.err;
+    EXPECT_NE(replay.err.find("glacius: the replay went another way:\nglacius:   status: recorded 0, replayed 1\n"
+                              "glacius:   screen: recorded 320x200 sha256 0000000000000000..., replayed 640x200 "
+                              "sha256 "),
               std::string::npos)
         << replay.err;
+    EXPECT_EQ(replay.err.find("score:"), std::string::npos) << replay.err;
+    EXPECT_EQ(replay.out, "score 0, best 0 \"\", time 20.000000000 s\n");
+}
 
-    // How the end of a replay is told from the recorded one's.
+// How a replay's end is told from the recorded one's, for a recording with
+// its outcome lines and for one of format 1, which tells only its end (and
+// of a run ended from outside not even the status it had then).
+TEST(RecordReplay, WhatOfAReplayIsComparedWithItsRecording) {
     const platform::Nanos t = platform::seconds(20);
-    const struct {
-        formats::RunEnd recorded;
-        platform::Nanos end;
-        bool stopped;
-        int status;
-        bool departed;
-    } ends[] = {
-        {{t, true, 0}, t, true, 0, false},      // stopped as recorded
-        {{t, true, 0}, t, true, 1, true},       // stopped on the internal-error screen
-        {{t, true, 0}, t - 1, true, 1, false},  // cut earlier (--until): nothing to tell
-        {{t, true, 0}, t - 1, false, 1, true},  // ended by itself before the recorded stop
-        {{t, false, 1}, t, false, 1, false},    // ended by itself as recorded
-        {{t, false, 0}, t, false, 1, true},     // with another status
-        {{t, false, 0}, t + 1, true, 0, true},  // did not end by itself
+    const formats::RunOutcome outcome{"1482", "900", "ABC", 0, 320, 200, std::string(64, 'a')};
+    const auto changed = [&outcome](auto change) {
+        formats::RunOutcome other = outcome;
+        change(other);
+        return other;
     };
-    for (const auto& e : ends)
-        EXPECT_EQ(app::replayDeparture(e.recorded, e.end, e.stopped, e.status).has_value(), e.departed)
-            << platform::toSeconds(e.end) << (e.stopped ? " stopped " : " exit ") << e.status;
+    const struct {
+        const char* what;
+        formats::RunEnd recorded;
+        bool formatOne;
+        formats::RunEnd end;
+        formats::RunOutcome replayed;
+        std::vector<std::string> differences;
+    } cases[] = {
+        {"stopped as recorded", {t, true, 0}, false, {t, true, 0}, outcome, {}},
+        {"another score",
+         {t, true, 0},
+         false,
+         {t, true, 0},
+         changed([](auto& o) { o.score = "1699"; }),
+         {"score: recorded 1482, replayed 1699"}},
+        {"another best name",
+         {t, true, 0},
+         false,
+         {t, true, 0},
+         changed([](auto& o) { o.bestName = "A\x1b"; }),
+         {"best: recorded 900 \"ABC\", replayed 900 \"A\\x1b\""}},
+        {"another status when stopped",
+         {t, true, 0},
+         false,
+         {t, true, 0},
+         changed([](auto& o) { o.status = 1; }),
+         {"status: recorded 0, replayed 1"}},
+        {"another screen of the same size",
+         {t, true, 0},
+         false,
+         {t, true, 0},
+         changed([](auto& o) { o.screenSha256.back() = 'b'; }),
+         {"screen: recorded sha256 " + std::string(64, 'a') + ", replayed sha256 " + std::string(63, 'a') + "b"}},
+        {"another screen size",
+         {t, true, 0},
+         false,
+         {t, true, 0},
+         changed([](auto& o) { o.screenWidth = 640; }),
+         {"screen: recorded 320x200 sha256 aaaaaaaaaaaaaaaa..., replayed 640x200 sha256 aaaaaaaaaaaaaaaa..."}},
+        {"cut earlier (--until, the window closed)",
+         {t, true, 0},
+         false,
+         {t - 1, true, 0},
+         changed([](auto& o) { o.score = "0"; }),
+         {}},
+        {"ended by itself before the recorded stop",
+         {t, true, 0},
+         false,
+         {t - 1, false, 0},
+         outcome,
+         {"end: recorded 20.000000000 s stopped, replayed 19.999999999 s exit 0"}},
+        {"ended by itself as recorded",
+         {t, false, 1},
+         false,
+         {t, false, 1},
+         changed([](auto& o) { o.status = 1; }),
+         {"status: recorded 0, replayed 1"}},
+        {"stopped where the recorded run ended by itself (--until)", {t, false, 0}, false, {t, true, 0}, outcome, {}},
+        {"did not end by itself",
+         {t, false, 0},
+         false,
+         {t + 1, true, 0},
+         outcome,
+         {"end: recorded 20.000000000 s exit 0, replayed 20.000000001 s stopped"}},
+        {"format 1, stopped on the internal-error screen: no status to compare",
+         {t, true, 0},
+         true,
+         {t, true, 0},
+         changed([](auto& o) { o.status = 1; }),
+         {}},
+        {"format 1, another exit status",
+         {t, false, 0},
+         true,
+         {t, false, 1},
+         outcome,
+         {"end: recorded 20.000000000 s exit 0, replayed 20.000000000 s exit 1"}},
+    };
+    for (const auto& c : cases) {
+        formats::RecordingHeader recorded;
+        recorded.end = c.recorded;
+        if (!c.formatOne) recorded.outcome = outcome;
+        EXPECT_EQ(app::replayDifferences(recorded, c.end, c.replayed), c.differences) << c.what;
+    }
+}
+
+// Through the program: the outcome's screen is the screenshot at the end,
+// hashed; a recording whose outcome line was changed replays the way it was
+// made, and says that the recording holds another outcome.
+TEST(RecordReplay, AChangedOutcomeLineIsToldRecordedAgainstReplayed) {
+    testing::TemporaryDirectory directory;
+    testing::copyPictures(directory.path());
+    writeFile(directory.path() / "game.keys", "1.5 Space\n4 Enter\n8 Space\n");
+    const testing::BinaryRun recorded =
+        runGlacius(directory.path(), {"--headless", "--clock", "10:20:30", "--keys", "game.keys", "--until", "12",
+                                      "--record", "game.rec", "--screenshot", "12:end.png"});
+    ASSERT_EQ(recorded.status, 0) << recorded.err;
+    std::string text = fileText(directory.path() / "game.rec");
+    const platform::RgbImage shot = formats::readPng(directory.path() / "end.png");
+    formats::Sha256 hash;
+    for (const std::uint32_t pixel : shot.pixels) {
+        const std::uint8_t rgb[] = {static_cast<std::uint8_t>(pixel >> 16), static_cast<std::uint8_t>(pixel >> 8),
+                                    static_cast<std::uint8_t>(pixel)};
+        hash.add(rgb);
+    }
+    EXPECT_NE(text.find("\noutcome screen 320x200 sha256 " + hash.hex() + "\n"), std::string::npos) << text;
+    const std::size_t at = text.find("\noutcome score ");
+    ASSERT_NE(at, std::string::npos) << text;
+    const std::size_t end = text.find('\n', at + 1);
+    const std::string score = text.substr(at + 15, end - at - 15);
+    text.replace(at + 15, end - at - 15, "9" + score);
+    writeFile(directory.path() / "changed.rec", text);
+    const testing::BinaryRun same = runGlacius(directory.path(), {"--replay", "game.rec"});
+    EXPECT_EQ(same.status, 0) << same.err;
+    EXPECT_EQ(same.err, "");
+    const testing::BinaryRun changed = runGlacius(directory.path(), {"--replay", "changed.rec"});
+    EXPECT_EQ(changed.status, app::kExitWentAnotherWay) << changed.err;
+    EXPECT_EQ(changed.err, "glacius: the replay went another way:\nglacius:   score: recorded 9" + score +
+                               ", replayed " + score + "\n");
+    EXPECT_EQ(changed.out, same.out);
+}
+
+// A recording made by another version is replayed after a line that says
+// so, unless that version's recordings replay as this one's.
+TEST(RecordReplay, ARecordingOfAnotherVersionIsMetWithALine) {
+    const auto alike = app::versionsThatReplayAlike();
+    EXPECT_NE(std::find(alike.begin(), alike.end(), std::string_view(app::kVersion)), alike.end())
+        << app::kVersion << " is not among the versions that replay alike (recorded_run.cpp)";
+    for (const std::string_view program : alike) EXPECT_FALSE(app::versionWarning(program)) << program;
+    const struct {
+        const char* program;
+        std::string warning;
+    } cases[] = {
+        {"glacius 0.1.0", "made by glacius 0.1.0, whose timing differs from this version's: it may go another way"},
+        {"glacius 99.0.0", "made by glacius 99.0.0, a later version than this one (" + std::string(app::kVersion) +
+                               "): it may go another way"},
+        {"glacius 0.1", "made by \"glacius 0.1\", which is no version of glacius that " + std::string(app::kVersion) +
+                            " knows: it may go another way"},
+        {"other 1.0.0", "made by \"other 1.0.0\", which is no version of glacius that " + std::string(app::kVersion) +
+                            " knows: it may go another way"},
+    };
+    for (const auto& c : cases) EXPECT_EQ(app::versionWarning(c.program).value_or(""), c.warning) << c.program;
 }
 
 // The longest key script there may be, recorded: its replay reads it back.

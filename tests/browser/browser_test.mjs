@@ -15,7 +15,11 @@
 //     last line, never touching the stored best score; a session played in
 //     the page with real keys and saved with "Save recording" replays
 //     natively to the screen the page showed, and to the same last line.
-//     A replay's end offers the same replay again and a new game.
+//     A replay's end offers the same replay again and a new game. The
+//     recordings kept in tests/recordings replay in the page to the outcome
+//     they hold, as natively; one whose outcome was changed is told, with
+//     status 5, on the end screen too; one made by an earlier version plays
+//     after the line that says so.
 //  5. The page as an app (page_app_test.mjs): every screen size, the
 //     browser's keys, a damaged record, the page's volume, offline play,
 //     the stored record's bytes, a key script in the address's fragment.
@@ -415,6 +419,74 @@ async function replayEndChoices(browser, base, native) {
   await context.close();
 }
 
+// A native replay of `file`: its last line, its status and its stderr.
+function nativeReplayEnd(directory, file) {
+  try {
+    return { summary: runNative(["--replay", file], directory).toString().trim(), status: 0, errors: "" };
+  } catch (error) {
+    return { summary: String(error.stdout).trim(), status: error.status, errors: String(error.stderr) };
+  }
+}
+
+async function keptRecordingsInThePage(browser, base, native) {
+  const kept = join(root, "tests", "recordings");
+  const names = readdirSync(kept).filter((name) => name.endsWith(".rec")).sort();
+  check(names.length > 0, "recordings are kept in tests/recordings", kept);
+  const context = await newContext(browser);
+  const endIn = async (text, options, what) => {
+    const page = await replayPage(context, base, text, options);
+    const status = await waitFor(page, (s) => s.ended, what, 120000);
+    return { page, status, message: await page.evaluate(() => document.getElementById("message").textContent) };
+  };
+  for (const name of names) {
+    const text = readFileSync(join(kept, name), "latin1");
+    const recorded = Number((/^outcome status (\d+)$/m.exec(text) || [])[1]);
+    const natively = nativeReplayEnd(native, join(kept, name));
+    const { page, status } = await endIn(text, { headless: true }, `the end of ${name}`);
+    check(status.summary === natively.summary && status.exitStatus === recorded && natively.status === recorded &&
+      status.departure === "", `${name} replays in the page to the outcome it holds, as natively`,
+    JSON.stringify({ page: [status.summary, status.exitStatus, status.departure], native: natively, recorded }));
+    await page.close();
+  }
+
+  // Its score changed in the recording: the replay goes the way it went,
+  // and says it went another way than the recording tells, on the end
+  // screen too.
+  const machine = readFileSync(join(kept, "machine.rec"), "latin1");
+  const score = (/^outcome score (\d+)$/m.exec(machine) || [])[1];
+  const changed = machine.replace(/^outcome score (\d+)$/m, "outcome score 9$1");
+  writeFileSync(join(native, "changed.rec"), changed);
+  const natively = nativeReplayEnd(native, "changed.rec");
+  const departure = `the replay went another way:\n  score: recorded 9${score}, replayed ${score}`;
+  const fast = await endIn(changed, { headless: true }, "the end of the changed recording");
+  check(natively.status === 5 && fast.status.exitStatus === 5 && fast.status.departure === departure &&
+    fast.message.includes(`score: recorded 9${score}, replayed ${score}`),
+  "a replay that went another way says how in the page, with status 5, as natively",
+  JSON.stringify({ page: [fast.status.exitStatus, fast.status.departure, fast.message], native: natively }));
+  await fast.page.close();
+  // In real time, as a player watches it: a short one (10 s), changed so.
+  const short = readFileSync(join(kept, "error-screen.rec"), "latin1").replace(/^outcome score 0$/m, "outcome score 90");
+  const watched = await replayPage(context, base, short, {});
+  await waitFor(watched, (s) => s.framesShown > 0, "the first frame");
+  await watched.keyboard.press("Enter");  // the start
+  const watchedStatus = await waitFor(watched, (s) => s.ended, "the end of the watched replay", 30000);
+  const screen = await watched.evaluate(() => ({ title: document.getElementById("ended-title").textContent,
+    text: document.getElementById("ended").innerText }));
+  check(watchedStatus.exitStatus === 5 && screen.title === "The replay went another way." &&
+    screen.text.includes(watchedStatus.summary) && screen.text.includes("score: recorded 90, replayed 0"),
+  "its end screen says that the replay went another way, and how", JSON.stringify(screen));
+  await watched.close();
+
+  // Made by an earlier version, whose timing differs.
+  const older = readFileSync(join(kept, "older", "golden-0.1.0.rec"), "latin1");
+  const old = await endIn(older, { headless: true }, "the end of the older recording");
+  check(old.status.exitStatus === 0 && old.status.departure === "" && old.message.includes(
+    "made by glacius 0.1.0, whose timing differs from this version's: it may go another way"),
+  "a recording of glacius 0.1.0 replays in the page after the line that says its timing differs",
+  JSON.stringify({ status: old.status.exitStatus, message: old.message }));
+  await context.close();
+}
+
 // The line a native replay ends with, and its screenshots at `times`.
 function nativeReplay(directory, file, times) {
   const args = ["--replay", file];
@@ -560,6 +632,7 @@ try {
     await nativeRecordingInThePage(browser, url, native);
     await replayEndChoices(browser, url, native);
     await pageRecordingNatively(browser, url, native);
+    await keptRecordingsInThePage(browser, url, native);
   } finally {
     await browser.close();
   }

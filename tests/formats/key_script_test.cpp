@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "formats/key_script.h"
+#include "formats/sha256.h"
 
 namespace glacius {
 namespace {
@@ -19,6 +20,7 @@ using formats::parseSeconds;
 using formats::parseTimeOfDay;
 using formats::RecordingHeader;
 using formats::RunEnd;
+using formats::RunOutcome;
 using formats::ScriptedKey;
 using formats::StartingFile;
 using platform::KeyStroke;
@@ -168,8 +170,21 @@ TEST(KeyScript, AClockLineSetsTheStartAndOldScriptsHaveNone) {
     EXPECT_FALSE(parseScript("1 Space\n", "t").clock);
 }
 
-RecordingHeader sampleHeader(StartingFile file) {
-    return RecordingHeader{"glacius 0.1.0", TimeOfDay{23, 59, 1}, std::move(file), RunEnd{seconds(90) + 7, false, 1}};
+RecordingHeader sampleHeader(StartingFile file, std::optional<RunOutcome> outcome) {
+    return RecordingHeader{"glacius 0.1.0", TimeOfDay{23, 59, 1}, std::move(file), std::move(outcome),
+                           RunEnd{seconds(90) + 7, false, 1}};
+}
+
+// Outcome lines with a best name of every kind of byte: blanks, quotes,
+// backslashes, a comment sign, bytes beyond ASCII.
+RunOutcome sampleOutcome() {
+    return RunOutcome{"340282346638528859811704183484516925440",
+                      "0",
+                      std::string("A \"#\\\x00\xff  z", 11),
+                      1,
+                      640,
+                      200,
+                      std::string(64, 'c')};
 }
 
 TEST(KeyScript, ARecordingReadsBackAsItWasWritten) {
@@ -189,21 +204,65 @@ TEST(KeyScript, ARecordingReadsBackAsItWasWritten) {
         StartingFile{StartingFile::State::Present, 0, bytes},
     };
     for (const StartingFile& file : files) {
-        RecordingHeader header = sampleHeader(file);
         for (const bool stopped : {false, true}) {
-            header.end.stopped = stopped;
-            header.end.exitStatus = stopped ? 0 : 1;
-            const std::string text = formatRecording(header, keys);
-            const KeyScript back = parseScript(text, "r");
-            ASSERT_TRUE(back.recording) << text;
-            EXPECT_EQ(*back.recording, header) << text;
-            EXPECT_EQ(back.clock, header.clock);
-            ASSERT_EQ(back.keys.size(), keys.size()) << text;
-            for (std::size_t i = 0; i < keys.size(); ++i) {
-                EXPECT_EQ(back.keys[i].at, keys[i].at) << text;
-                EXPECT_EQ(back.keys[i].stroke, keys[i].stroke) << text;
+            for (const std::optional<RunOutcome>& outcome :
+                 {std::optional<RunOutcome>(), std::optional(sampleOutcome())}) {
+                RecordingHeader header = sampleHeader(file, outcome);
+                header.end.stopped = stopped;
+                header.end.exitStatus = stopped ? 0 : 1;
+                const std::string text = formatRecording(header, keys);
+                EXPECT_EQ(text.find(outcome ? "\nrecording 2\n" : "\nrecording 1\n"), text.find('\n')) << text;
+                const KeyScript back = parseScript(text, "r");
+                ASSERT_TRUE(back.recording) << text;
+                EXPECT_EQ(*back.recording, header) << text;
+                EXPECT_EQ(back.clock, header.clock);
+                ASSERT_EQ(back.keys.size(), keys.size()) << text;
+                for (std::size_t i = 0; i < keys.size(); ++i) {
+                    EXPECT_EQ(back.keys[i].at, keys[i].at) << text;
+                    EXPECT_EQ(back.keys[i].stroke, keys[i].stroke) << text;
+                }
             }
         }
+    }
+}
+
+// A name in an outcome line is one field whatever its bytes, and reads back
+// as it was.
+TEST(KeyScript, AnOutcomeNameReadsBackAsItWasWritten) {
+    std::string every;
+    for (int c = 0; c < 256; ++c) every += static_cast<char>(c);
+    for (const std::string& name : {std::string(), std::string("ABC"), std::string("a b"), every}) {
+        const std::string quoted = formats::quotedName(name);
+        EXPECT_EQ(quoted.find_first_of(" \t\r\n"), std::string::npos) << quoted;
+        EXPECT_EQ(formats::parseQuotedName(quoted), name) << quoted;
+    }
+    for (const char* bad : {"ABC", "\"AB", "\"A\"B\"", "\"\\\"", "\"\\x4\"", "\"\\q\""})
+        EXPECT_FALSE(formats::parseQuotedName(bad)) << bad;
+}
+
+// SHA-256 as sha256sum gives it: across the padding's edges and in pieces.
+TEST(KeyScript, TheScreensHashIsSha256) {
+    const struct {
+        std::string bytes;
+        const char* hex;
+    } cases[] = {
+        {"", "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855"},
+        {"abc", "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad"},
+        {"abcdbcdecdefdefgefghfghighijhijkijkljklmklmnlmnomnopnopq",
+         "248d6a61d20638b8e5c026930c3e6039a33ce45964ff2167f6ecedd419db06c1"},
+        {std::string(55, 'a'), "9f4390f8d30c2dd92ec9f095b65e2b9ae9b0a925a5258e241c9f1e910f734318"},
+        {std::string(64, 'a'), "ffe054fe7ae0cb6dc65c3af9b61d5209f439851db43d0ba5997337df154668eb"},
+        {std::string(1000, 'x'), "44f8354494a5ba03ba1792a8d3e9c534c47a9181980fde7a3f44b06ef2ae7c7f"},
+    };
+    for (const auto& c : cases) {
+        formats::Sha256 whole;
+        whole.add(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size()));
+        EXPECT_EQ(whole.hex(), c.hex) << c.bytes.size();
+        formats::Sha256 pieces;
+        for (std::size_t at = 0; at < c.bytes.size(); at += 7)
+            pieces.add(std::span(reinterpret_cast<const std::uint8_t*>(c.bytes.data()) + at,
+                                 std::min<std::size_t>(7, c.bytes.size() - at)));
+        EXPECT_EQ(pieces.hex(), c.hex) << c.bytes.size();
     }
 }
 
@@ -214,6 +273,11 @@ TEST(KeyScript, ABadRecordingIsAnErrorThatNamesItsLine) {
         "clock 12:00:00\n"
         "highscore 2\n"
         "highscore-data 0d0a\n";  // lines 1-5
+    // Format 2, and its outcome lines (lines 6 to 9 after no key).
+    const std::string header2 = "recording 2" + header.substr(header.find('\n'));
+    const std::string outcomes =
+        "outcome score 1482\noutcome best 0 \"GLACIUS\"\noutcome status 0\noutcome screen 320x200 sha256 " +
+        std::string(64, '0') + "\n";
     struct Case {
         std::string text;
         int line;
@@ -221,6 +285,7 @@ TEST(KeyScript, ABadRecordingIsAnErrorThatNamesItsLine) {
     };
     const Case cases[] = {
         {header + "1 Space\n2 Esc\n", 8, "cut short: it has no end line"},
+        {header2 + "1 Space\n" + outcomes, 11, "cut short: it has no end line"},
         {header + "1 Space\n2 Es", 7, "not a key"},
         {"recording 1\nprogram glacius 0.1.0\nclock 12:00:00\nhighscore 20\nhighscore-data 0d0a", 5,
          "cut short: the recording gives 2 of the high-score file's 20 bytes"},
@@ -245,7 +310,22 @@ TEST(KeyScript, ABadRecordingIsAnErrorThatNamesItsLine) {
         {"recording 1\nprogram g\nclock 1:2:3\nhighscore 2\nhighscore-data 0g0a\n", 5, "not a byte in hex"},
         {"recording 1\nprogram g\nclock 1:2:3\nhighscore 2\n1 Space\n", 5, "gives 0 of the high-score"},
         {"recording 1\nprogram g\nhighscore none\n1 Space\n", 4, "no clock line before its first key"},
-        {"recording 2\n", 1, "not one this program reads"},
+        {"recording 3\n", 1, "not one this program reads (it reads 1 and 2)"},
+        {header + "outcome score 5\nend 3 stopped\n", 6, "format 1 has no outcome lines"},
+        {header2 + "1 Space\nend 3 stopped\n", 7, "no \"outcome score\" line before its end"},
+        {header2 + outcomes.substr(0, outcomes.rfind("outcome screen")) + "end 3 stopped\n", 9,
+         "no \"outcome screen\" line before its end"},
+        {header2 + "1 Space\n" + outcomes + "2 Space\nend 3 stopped\n", 11, "keys stand before the outcome lines"},
+        {header2 + outcomes + "outcome score 7\nend 3 stopped\n", 10, "a second \"outcome score\" line"},
+        {header2 + "outcome best 0 GLACIUS\n", 6, "outcome best DIGITS"},
+        {header2 + "outcome best 1e5 \"A\"\n", 6, "outcome best DIGITS"},
+        {header2 + "outcome score " + std::string(40, '9') + "\n", 6, "outcome score DIGITS"},
+        {header2 + "outcome status 256\n", 6, "outcome status N"},
+        {header2 + "outcome screen 320x200 sha256 " + std::string(63, 'a') + "\n", 6, "64 hex digits"},
+        {header2 + "outcome screen 320x200 md5 " + std::string(64, 'a') + "\n", 6, "64 hex digits"},
+        {header2 + "outcome screen 320 sha256 " + std::string(64, 'a') + "\n", 6, "64 hex digits"},
+        {header2 + "outcome\n", 6, "takes what it tells"},
+        {"recording 2\nprogram g\nclock 1:2:3\noutcome status 0\n", 4, "no highscore line before its outcome"},
         {"clock 1:2:3\nrecording 1\n", 2, "must be the first directive"},
         {"recording 1\nclock 1:2:3\nclock 1:2:3\n", 3, "a second clock line"},
         {"clock 25:00:00\n", 1, "not a time of day"},
@@ -264,8 +344,12 @@ TEST(KeyScript, ABadRecordingIsAnErrorThatNamesItsLine) {
         }
     }
     // The same, whole, is a good recording; so is one whose last line lost
-    // only its line end, as a text editor may leave it.
+    // only its line end, as a text editor may leave it; and one with an
+    // outcome line of a kind a later version may add, which is skipped.
     EXPECT_TRUE(parseScript(header + "1 Space\n1 Esc\nend 3 exit 0\n", "r.rec").recording);
+    const KeyScript two = parseScript(header2 + "1 Space\n" + outcomes + "outcome frames 179\nend 3 exit 0\n", "r.rec");
+    ASSERT_TRUE(two.recording && two.recording->outcome);
+    EXPECT_EQ(*two.recording->outcome, (RunOutcome{"1482", "0", "GLACIUS", 0, 320, 200, std::string(64, '0')}));
     const KeyScript noLineEnd = parseScript(header + "1 Space\nend 3 stopped", "r.rec");
     ASSERT_TRUE(noLineEnd.recording);
     EXPECT_TRUE(noLineEnd.recording->end.stopped);

@@ -437,14 +437,17 @@ TEST(WebHost, AReplayInThePageFollowsTheRulesOfEveryReplay) {
         EXPECT_EQ(run->machine().keyboard().waiting(), 0U);  // the page's key is not the game's
         const app::Run::Ending ending = run->play();
         EXPECT_TRUE(ending.stopped);
-        EXPECT_EQ(run->finish(ending), 0);
+        // This recording of a run that ended by itself was made up: its
+        // replay does not end by itself, and says so.
+        EXPECT_EQ(run->finish(ending), stopped ? 0 : app::kExitWentAnotherWay);
+        EXPECT_EQ(run->departure().empty(), stopped) << run->departure();
         EXPECT_EQ(run->machine().now(), seconds(3) + (stopped ? 0 : 1));
         EXPECT_EQ(host.keysPressed(), 1U);  // the recorded one
         EXPECT_EQ(host.moreToCome(), stopped);
         ASSERT_EQ(run->plan().keys.size(), 1U);  // the host took nothing from the run's plan
         EXPECT_EQ(run->plan().keys[0].stroke, keys[0].stroke);
         EXPECT_EQ(storage.get(WebFiles::keyOf("glacius.hgh")), players);
-        EXPECT_NE(run->recording().find("recording 1"), std::string::npos);
+        EXPECT_NE(run->recording().find("\nrecording 2\n"), std::string::npos);
     }
 }
 

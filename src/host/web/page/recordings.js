@@ -1,7 +1,8 @@
 // Recordings in the page. "Save recording" downloads the session so far in
 // the format of --record; "Open recording", a file dropped on the page and
 // ?replay=ADDRESS (on this site, also in the fragment) play one, in real time, on a copy of its
-// starting high-score file, and end with the line that --replay prints.
+// starting high-score file, and end with the line that --replay prints (and,
+// when the replay went another way than its recording, how).
 //
 // An opened file is kept in the tab's session storage and the page loads
 // again with ?replay-file=NAME: the program starts once per load, and a
@@ -109,9 +110,14 @@
     const state = window.glacius.status();
     if (!state.replaying || page.headless) return;
     const ended = document.getElementById("ended");
-    document.getElementById("ended-title").textContent = "The replay has ended.";
+    // A replay that went another way than its recording says how, recorded
+    // against replayed, under its last line.
+    document.getElementById("ended-title").textContent =
+      state.departure ? "The replay went another way." : "The replay has ended.";
     const line = ended.querySelector(".summary");
-    line.textContent = state.summary;
+    line.textContent = state.summary + (state.departure ? "\n" + state.departure.split("\n").slice(1)
+      .map((difference) => difference.trim()).join("\n") : "");
+    line.style.whiteSpace = "pre-line";
     line.classList.toggle("hidden", !state.summary);
     document.getElementById("again-hint").classList.add("hidden");
     document.getElementById("replay-choices").classList.remove("hidden");
