@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include "app/game_folders.h"
+#include "app/help_text.h"
 #include "app/hotkey_screenshots.h"
 #include "app/native_place.h"
 #include "app/probes/bench_report.h"
@@ -94,6 +95,37 @@ void applySettings(const Settings& s, const Options& options, host::sdl::WindowO
     }
     window.scaling.pixelPerfect = options.pixelPerfect || s.look == host::Look::PixelPerfect;
     window.scaling.aspectCorrection = options.aspectCorrection && s.aspectCorrection.value_or(true);
+}
+
+// The player's options as the settings and the command line give them.
+host::PlayerOptions playerOptions(const Settings& s, const Options& options, const host::sdl::WindowOptions& window) {
+    host::PlayerOptions o;
+    o.volume = options.volume.value_or(s.volume.value_or(100));
+    o.mute = s.mute.value_or(false);
+    o.look = options.pixelPerfect ? host::Look::PixelPerfect : s.look.value_or(host::Look::Sharp);
+    o.fullscreen = window.fullscreen;
+    o.screenshot = s.screenshot.value_or(host::ScreenshotSize::AsSeen);
+    for (std::size_t i = 0; i < host::kKeyRoles; ++i) {
+        const auto found = s.keys.find(std::string(host::keyRoleName(static_cast<host::KeyRole>(i))));
+        if (found != s.keys.end()) o.keys[i] = found->second;
+    }
+    return o;
+}
+
+// The settings with the options the player chose in the overlay.
+void takeOptions(Settings& s, const host::PlayerOptions& o) {
+    s.volume = o.volume;
+    s.mute = o.mute;
+    s.look = o.look;
+    s.fullscreen = o.fullscreen;
+    s.screenshot = o.screenshot;
+    for (std::size_t i = 0; i < host::kKeyRoles; ++i) {
+        const std::string role(host::keyRoleName(static_cast<host::KeyRole>(i)));
+        if (o.keys[i].empty())
+            s.keys.erase(role);
+        else
+            s.keys[role] = o.keys[i];
+    }
 }
 
 // At the end of the run: what the window was, unless the command line chose
@@ -278,7 +310,7 @@ int runWindowed(const Options& options) {
     std::unique_ptr<probes::LatencyProbe> probe;
     const std::unique_ptr<Run> run = Run::open(options, place);
     if (!run) return kExitBadCommandLine;
-    const Remembered remembered = recall();
+    Remembered remembered = recall();
     sdl::WindowOptions window;
     applySettings(remembered.settings, options, window);
     try {
@@ -307,7 +339,31 @@ int runWindowed(const Options& options) {
     // --volume 0..100: the amplitude of the device's output, in proportion.
     const std::optional<int> volume = options.volume ? options.volume : remembered.settings.volume;
     if (audio && volume) audio->setVolume(static_cast<float>(*volume) / 100.0F);
+    if (audio && remembered.settings.mute.value_or(false)) audio->setVolume(0.0F);
     if (audio) run->listen(audio->sink());
+
+    // F1 and F2: the help and the options over the game. A change applies
+    // at once and is written to glacius.conf at once too (so that a crash
+    // keeps it); the settings the command line gave stay its own.
+    {
+        const Machine& machine = run->machine();
+        host->useOverlay(playerOptions(remembered.settings, options, window), [&machine](const KeyBindings& keys) {
+            return helpPages(machine.screenInView(), [&keys](KeyRole role) { return keys.keyOf(role); });
+        });
+    }
+    host->onSoundHeld([&audio](bool held) {
+        if (audio) audio->setPaused(held);
+    });
+    host->onOptionsChanged([&audio, &remembered](const host::PlayerOptions& o) {
+        if (audio) audio->setVolume(o.mute ? 0.0F : static_cast<float>(o.volume) / 100.0F);
+        takeOptions(remembered.settings, o);
+        if (!remembered.file || !remembered.writable) return;
+        try {
+            writeSettings(*remembered.file, remembered.settings);
+        } catch (const SettingsError& e) {
+            std::cerr << "glacius: the settings were not saved: " << e.what() << "\n";
+        }
+    });
     if (audio && benchReport) {
         probe = std::make_unique<probes::LatencyProbe>(run->machine(), *audio, gameClock);
         run->listen(*probe);

@@ -9,6 +9,7 @@
 #include "platform/operation_gate.h"
 #include "platform/random.h"
 #include "platform/screen.h"
+#include "platform/screen_in_view.h"
 #include "platform/speaker.h"
 
 namespace glacius::platform {
@@ -78,6 +79,11 @@ public:
 
     TimeOfDay timeOfDay() const { return clock_.timeOfDay(); }
 
+    // The game says which screen is in view (screen_in_view.h): only kept,
+    // at no cost, for a host to read.
+    void showing(ScreenInView screen) { inView_ = screen; }
+    ScreenInView screenInView() const { return inView_; }
+
     // Whether a key can still be read: one waits in the buffer, or the
     // input may still bring one.
     bool keysMayCome() const { return keyboard_.waiting() > 0 || input_.moreToCome(); }
@@ -108,6 +114,7 @@ private:
     Speaker speaker_;
     Nanos actedFrom_ = 0;  // the clock when the last operation began to act
     int stepDepth_ = 0;    // steps of several operations now running
+    ScreenInView inView_ = ScreenInView::StartingUp;
 };
 
 }  // namespace glacius::platform

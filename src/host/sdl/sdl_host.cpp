@@ -140,7 +140,145 @@ void SdlHost::pumpEvents() {
     gamepads_.update(lastPump_);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handleEvent(event);
+    if (overlayOpen() && !holding_) holdWhileOverlayOpen();
     if (redrawNeeded_ && display_ != nullptr) show(shown_, {}, true);
+}
+
+void SdlHost::holdWhileOverlayOpen() {
+    holding_ = true;
+    // The game's clock stops where the machine could follow it, so that
+    // once the overlay closes the game takes up as if no time had passed.
+    pacer_.pause(realNanos(RealClock::now()), machineTime_);
+    if (soundHeld_) soundHeld_(true);
+    showOverlay();
+    try {
+        // Only the window system wakes the host now: a key, the window
+        // shown again, a signal's end of the run (seen within a second), or
+        // the title's note to take back.
+        while (overlayOpen()) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 1000) != 0) {
+                handleEvent(event);
+                while (SDL_PollEvent(&event) != 0) handleEvent(event);
+            }
+            if (titleBackAt_ && RealClock::now() >= *titleBackAt_) {
+                titleBackAt_.reset();
+                window_.setTitleNote({});
+            }
+            timeline_.endIfDue(machineTime_);
+            if (overlayOpen() && redrawNeeded_) showOverlay();
+        }
+    } catch (...) {
+        holding_ = false;
+        throw;
+    }
+    holding_ = false;
+    if (soundHeld_) soundHeld_(false);
+    pacer_.resume(realNanos(RealClock::now()));
+    lastPump_ = RealClock::now();
+    redrawNeeded_ = true;  // the game's picture again
+}
+
+void SdlHost::showOverlay() {
+    if (display_ == nullptr || !overlay_) return;
+    RgbImage picture = shown_;
+    overlay_->draw(picture);
+    window_.present(picture, {}, true);
+    redrawNeeded_ = false;
+}
+
+void SdlHost::useOverlay(const PlayerOptions& options, Overlay::HelpSource help) {
+    const KeyBindings bindings(
+        defaultKeys(),
+        [](std::string_view name) {
+            // A key whose name is one character types it; so do the keypad's
+            // digits and signs (with Num Lock on).
+            return name.size() == 1 || name == "Space" || (name.starts_with("Keypad ") && name.size() == 8);
+        },
+        options.keys);
+    overlay_.emplace(bindings, options, std::move(help));
+}
+
+KeyBindings::Keys SdlHost::defaultKeys() {
+    return {"Space", "Return", "Escape", "Up", "Down", "Left", "Right", "F10", "F12", "Alt+Return", "F1", "F2"};
+}
+
+std::string SdlHost::keyName(SDL_Keycode key, Uint16 modifiers) {
+    const std::string name = SDL_GetKeyName(key);
+    const bool modifierItself = key == SDLK_LALT || key == SDLK_RALT;
+    return (modifiers & KMOD_ALT) != 0 && !modifierItself ? "Alt+" + name : name;
+}
+
+void SdlHost::applyOptions(const PlayerOptions& options) {
+    ScalingChoice scaling = window_.scaling();
+    // The CRT look is the sharp one here until the window draws it.
+    scaling.pixelPerfect = options.look == Look::PixelPerfect;
+    window_.setScaling(scaling);
+    if (options.fullscreen != window_.fullscreen()) window_.toggleFullscreen();
+    redrawNeeded_ = true;
+    if (overlay_) overlay_->setOptions(options);
+}
+
+bool SdlHost::overlayKey(const SDL_KeyboardEvent& event) {
+    if (!overlay_) return false;
+    const std::string name = keyName(event.keysym.sym, event.keysym.mod);
+    if (!overlay_->open()) {
+        // Only the help key and the options key open it.
+        const std::optional<KeyRole> role = overlay_->bindings().roleOf(name);
+        if (role != KeyRole::Help && role != KeyRole::Options) return false;
+        if (event.repeat != 0) return true;
+        if (role == KeyRole::Help)
+            overlay_->showHelp();
+        else
+            overlay_->showOptions();
+        return true;
+    }
+    // The host's own keys still act (F12 saves the game's picture, without
+    // the overlay), but not while a role waits for its key.
+    if (!overlay_->waitingForKey()) {
+        const std::optional<KeyRole> role = overlay_->bindings().roleOf(name);
+        if (role == KeyRole::Screenshot) {
+            if (event.repeat == 0) saveHotkeyScreenshot();
+            return true;
+        }
+        if (role == KeyRole::Fullscreen) {
+            if (event.repeat == 0) {
+                PlayerOptions options = overlay_->options();
+                options.fullscreen = !window_.fullscreen();
+                applyOptions(options);
+                if (optionsChanged_) optionsChanged_(options);
+                showOverlay();
+            }
+            return true;
+        }
+    }
+    using Move = OverlayKey::Move;
+    Move move = Move::None;
+    switch (event.keysym.sym) {
+        case SDLK_UP: move = Move::Up; break;
+        case SDLK_DOWN: move = Move::Down; break;
+        case SDLK_LEFT: move = Move::Left; break;
+        case SDLK_RIGHT: move = Move::Right; break;
+        case SDLK_PAGEUP: move = Move::PageUp; break;
+        case SDLK_PAGEDOWN: move = Move::PageDown; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: move = (event.keysym.mod & KMOD_ALT) != 0 ? Move::None : Move::Enter; break;
+        case SDLK_ESCAPE: move = Move::Esc; break;
+        default: break;
+    }
+    // A modifier on its own is no key to give a role.
+    const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL ||
+        key == SDLK_RCTRL || key == SDLK_LGUI || key == SDLK_RGUI)
+        return true;
+    if (event.repeat != 0 && overlay_->waitingForKey()) return true;
+    const Overlay::Result result = overlay_->press(OverlayKey{move, name});
+    if (result.optionsChanged) {
+        applyOptions(overlay_->options());
+        if (optionsChanged_) optionsChanged_(overlay_->options());
+    }
+    if (result.redraw && overlay_->open()) showOverlay();
+    return true;
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
@@ -156,19 +294,26 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
         default:
             if (const std::optional<KeyStroke> stroke = gamepads_.handle(event);
-                stroke && keyboard_ != nullptr && !timeline_.replay())
+                stroke && keyboard_ != nullptr && !timeline_.replay() && !overlayOpen())
                 typed_.push_back(*stroke);
             break;
     }
 }
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
+    if (overlayKey(event)) return;
     const SDL_Keycode key = event.keysym.sym;
     const bool alt = (event.keysym.mod & KMOD_ALT) != 0;
     if (alt && (key == SDLK_RETURN || key == SDLK_KP_ENTER)) {
         if (event.repeat == 0) {
             window_.toggleFullscreen();
             redrawNeeded_ = true;
+            if (overlay_) {
+                PlayerOptions options = overlay_->options();
+                options.fullscreen = window_.fullscreen();
+                overlay_->setOptions(options);
+                if (optionsChanged_) optionsChanged_(options);
+            }
         }
         return;
     }

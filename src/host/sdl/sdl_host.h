@@ -28,6 +28,12 @@
 // it went, or why it could not be saved). Every other key goes to the game.
 // Scripted keys do not pass through the window: they are pressed into the
 // keyboard as in every host (key_feed.h), F12 too.
+//
+// F1 opens the help overlay and F2 the options (overlay.h). While one is
+// open the game stands still: its clock stops where it stood (as the pacer
+// pauses), no key reaches it, the sound device is held, and the host sleeps
+// in the window system until an event comes. Once it closes, the game goes
+// on exactly where it stood, so a recording made across it replays the same.
 #pragma once
 
 #include <atomic>
@@ -42,6 +48,9 @@
 
 #include "host/sdl/gamepad.h"
 #include "host/sdl/sdl_window.h"
+#include "host/shared/key_bindings.h"
+#include "host/shared/overlay.h"
+#include "host/shared/player_options.h"
 #include "host/shared/raster_frames.h"
 #include "host/shared/real_time_pacer.h"
 #include "host/shared/run_timeline.h"
@@ -91,6 +100,24 @@ public:
 
     const Window& window() const { return window_; }
 
+    // The help and options overlay, with the options the run starts with and
+    // what the help says (the keys of the screen in view, the rules).
+    // Without it, F1 and F2 go to the game as any other key.
+    void useOverlay(const PlayerOptions& options, Overlay::HelpSource help);
+    // Called with the options as the player changes them, once they apply:
+    // to set the sound's volume and to remember them.
+    void onOptionsChanged(std::function<void(const PlayerOptions&)> changed) { optionsChanged_ = std::move(changed); }
+    // Called with true as an overlay opens (the sound stops where it is) and
+    // false as it closes.
+    void onSoundHeld(std::function<void(bool)> held) { soundHeld_ = std::move(held); }
+    // Applies the options to the window: the look, fullscreen and the keys.
+    void applyOptions(const PlayerOptions& options);
+    bool overlayOpen() const { return overlay_ && overlay_->open(); }
+    // The window's default key for each role, by SDL's key names.
+    static KeyBindings::Keys defaultKeys();
+    // SDL's name of a key going down with `modifiers`, "Alt+" before it with Alt.
+    static std::string keyName(SDL_Keycode key, Uint16 modifiers);
+
     // Real time at which the first frame was presented (for measurements).
     std::chrono::steady_clock::time_point firstFrameTime() const { return firstFrame_; }
 
@@ -112,6 +139,12 @@ private:
     // Shows `image`, whole or only its rows that changed.
     void show(const RgbImage& image, const std::vector<RowBand>& changed, bool whole);
     void saveHotkeyScreenshot();
+    // A key while an overlay is open, or one that opens it; false when the
+    // key is not the overlay's.
+    bool overlayKey(const SDL_KeyboardEvent& event);
+    // Holds the game still while the overlay is open.
+    void holdWhileOverlayOpen();
+    void showOverlay();
     // Tells the player in the window's title for a few seconds (and on stderr).
     void tell(const std::string& note);
 
@@ -141,6 +174,11 @@ private:
     // them at the start of the next one, never while time passes inside one.
     std::vector<KeyStroke> typed_;
     std::optional<RealClock::time_point> titleBackAt_;  // when the title is "GLACIUS" again
+
+    std::optional<Overlay> overlay_;
+    std::function<void(const PlayerOptions&)> optionsChanged_;
+    std::function<void(bool)> soundHeld_;
+    bool holding_ = false;
 };
 
 }  // namespace glacius::host::sdl
