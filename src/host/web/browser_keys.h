@@ -25,4 +25,8 @@ using namespace platform;
 // the browser could not identify, F12).
 std::optional<KeyStroke> keyStrokeForBrowserKey(std::string_view key);
 
+// Whether the key of a KeyboardEvent.code types a character: the letters,
+// the digits, the signs, the keypad's digits and signs, and Space.
+bool codeTypesCharacter(std::string_view code);
+
 }  // namespace glacius::host::web
