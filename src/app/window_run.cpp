@@ -352,7 +352,7 @@ int runWindowed(const Options& options) {
         });
     }
     host->onSoundHeld([&audio](bool held) {
-        if (audio) audio->setPaused(held);
+        if (audio) audio->setHeld(held);
     });
     host->onOptionsChanged([&audio, &remembered](const host::PlayerOptions& o) {
         if (audio) audio->setVolume(o.mute ? 0.0F : static_cast<float>(o.volume) / 100.0F);

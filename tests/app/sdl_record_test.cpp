@@ -165,13 +165,14 @@ TEST(WindowRecording, ARunAcrossTheOverlayRecordsOnlyTheGamesKeysAndReplaysExact
 
     // The help is open from 5 s to 7 s and the options from 11 s to 12.5 s
     // (real time); the arrows, Space, Return and Esc typed there are the
-    // overlay's.
+    // overlay's. Left in the options turns the volume down to 95.
     const std::vector<TimedKey> keys = {
         {1.5, SDLK_SPACE, KMOD_NONE},  {4, SDLK_RETURN, KMOD_NONE},  {5, SDLK_F1, KMOD_NONE},
         {5.5, SDLK_RIGHT, KMOD_NONE},  {6, SDLK_DOWN, KMOD_NONE},    {6.3, SDLK_SPACE, KMOD_NONE},
         {6.6, SDLK_RETURN, KMOD_NONE}, {7, SDLK_ESCAPE, KMOD_NONE},  {9, SDLK_SPACE, KMOD_NONE},
         {11, SDLK_F2, KMOD_NONE},      {11.5, SDLK_DOWN, KMOD_NONE}, {12, SDLK_UP, KMOD_NONE},
-        {12.5, SDLK_F2, KMOD_NONE},    {14, SDLK_ESCAPE, KMOD_NONE}, {16, SDLK_SPACE, KMOD_NONE},
+        {12.2, SDLK_LEFT, KMOD_NONE},  {12.5, SDLK_F2, KMOD_NONE},   {14, SDLK_ESCAPE, KMOD_NONE},
+        {16, SDLK_SPACE, KMOD_NONE},
     };
     const double closeAt = 18.0;
     std::atomic<int> unsent{0};
@@ -214,6 +215,9 @@ TEST(WindowRecording, ARunAcrossTheOverlayRecordsOnlyTheGamesKeysAndReplaysExact
     std::string received;
     for (const auto& key : script.keys) received += formats::keyName(key.stroke) + " ";
     EXPECT_EQ(received, "Space Enter Space Esc Space ");
+    // The volume chosen is remembered at once.
+    EXPECT_NE(fileText(played.path() / ".config" / "glacius" / "glacius.conf").find("\nvolume = 95\n"),
+              std::string::npos);
     // The game's time stood still while the overlay showed: the keys after
     // it come that much earlier on the game's clock than on the real one.
     ASSERT_EQ(script.keys.size(), 5U);
