@@ -112,14 +112,17 @@ host::PlayerOptions playerOptions(const Settings& s, const Options& options, con
     return o;
 }
 
-// The settings with the options the player chose in the overlay.
-void takeOptions(Settings& s, const host::PlayerOptions& o) {
-    s.volume = o.volume;
-    s.mute = o.mute;
-    s.look = o.look;
-    s.fullscreen = o.fullscreen;
-    s.screenshot = o.screenshot;
+// The settings with what the player changed in the overlay (from `was` to
+// `o`): only that, so that an option the command line gave for this run
+// is not written unless the player chose it there.
+void takeOptions(Settings& s, const host::PlayerOptions& was, const host::PlayerOptions& o) {
+    if (o.volume != was.volume) s.volume = o.volume;
+    if (o.mute != was.mute) s.mute = o.mute;
+    if (o.look != was.look) s.look = o.look;
+    if (o.fullscreen != was.fullscreen) s.fullscreen = o.fullscreen;
+    if (o.screenshot != was.screenshot) s.screenshot = o.screenshot;
     for (std::size_t i = 0; i < host::kKeyRoles; ++i) {
+        if (o.keys[i] == was.keys[i]) continue;
         const std::string role(host::keyRoleName(static_cast<host::KeyRole>(i)));
         if (o.keys[i].empty())
             s.keys.erase(role);
@@ -345,18 +348,20 @@ int runWindowed(const Options& options) {
     // F1 and F2: the help and the options over the game. A change applies
     // at once and is written to glacius.conf at once too (so that a crash
     // keeps it); the settings the command line gave stay its own.
+    host::PlayerOptions chosen = playerOptions(remembered.settings, options, window);
     {
         const Machine& machine = run->machine();
-        host->useOverlay(playerOptions(remembered.settings, options, window), [&machine](const KeyBindings& keys) {
+        host->useOverlay(chosen, [&machine](const KeyBindings& keys) {
             return helpPages(machine.screenInView(), [&keys](KeyRole role) { return keys.keyOf(role); });
         });
     }
     host->onSoundHeld([&audio](bool held) {
         if (audio) audio->setHeld(held);
     });
-    host->onOptionsChanged([&audio, &remembered](const host::PlayerOptions& o) {
+    host->onOptionsChanged([&audio, &remembered, &chosen](const host::PlayerOptions& o) {
         if (audio) audio->setVolume(o.mute ? 0.0F : static_cast<float>(o.volume) / 100.0F);
-        takeOptions(remembered.settings, o);
+        takeOptions(remembered.settings, chosen, o);
+        chosen = o;
         if (!remembered.file || !remembered.writable) return;
         try {
             writeSettings(*remembered.file, remembered.settings);
