@@ -6,9 +6,9 @@ namespace glacius::app {
 
 namespace {
 
+using glacius::ScreenInView;
 using host::HelpPage;
 using host::KeyRole;
-using platform::ScreenInView;
 
 // The rules, as a player needs them: what a coin buys, the lever, the
 // gamble, the hold, the wins, the bonus bar, the stories and the end.

@@ -8,7 +8,7 @@
 
 #include "host/shared/overlay.h"
 #include "host/shared/player_options.h"
-#include "platform/screen_in_view.h"
+#include "shell/screen_in_view.h"
 
 namespace glacius::app {
 
@@ -16,6 +16,6 @@ namespace glacius::app {
 using KeyNamer = std::function<std::string(host::KeyRole)>;
 
 // The keys page of `screen`, then the rules.
-std::vector<host::HelpPage> helpPages(platform::ScreenInView screen, const KeyNamer& keyOf);
+std::vector<host::HelpPage> helpPages(ScreenInView screen, const KeyNamer& keyOf);
 
 }  // namespace glacius::app

@@ -139,7 +139,7 @@ int runInPage(const app::Options& options) {
         session->host->useOverlay(
             storedOptions(),
             [&machine](const KeyBindings& keys) {
-                return app::helpPages(machine.screenInView(), [&keys](KeyRole role) { return keys.keyOf(role); });
+                return app::helpPages(screenInView(machine), [&keys](KeyRole role) { return keys.keyOf(role); });
             },
             [](const PlayerOptions& changed) { glacius_js_options_changed(optionsJson(changed).c_str()); });
     }

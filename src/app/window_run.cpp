@@ -352,7 +352,7 @@ int runWindowed(const Options& options) {
     {
         const Machine& machine = run->machine();
         host->useOverlay(chosen, [&machine](const KeyBindings& keys) {
-            return helpPages(machine.screenInView(), [&keys](KeyRole role) { return keys.keyOf(role); });
+            return helpPages(screenInView(machine), [&keys](KeyRole role) { return keys.keyOf(role); });
         });
     }
     host->onSoundHeld([&audio](bool held) {

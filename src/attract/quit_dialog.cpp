@@ -6,7 +6,7 @@ namespace glacius {
 
 bool quitDialog(Game& game) {
     platform::Keyboard& keys = game.machine.keyboard();
-    game.machine.showing(platform::ScreenInView::QuitQuestion);
+    showing(game.machine, ScreenInView::QuitQuestion);
     for (;;) {
         // The key is read before the note here, unlike the title loop.
         const std::string key = keys.readKey();
@@ -23,7 +23,7 @@ bool quitDialog(Game& game) {
         if (key == "N" || key == "n") {
             // A second XOR takes the panel away and gives the title back as it was.
             game.sprites.draw(SpriteName::quitDialog, 132, 86, platform::DrawAction::Xor);
-            game.machine.showing(platform::ScreenInView::Title);
+            showing(game.machine, ScreenInView::Title);
             return true;
         }
     }

@@ -3,13 +3,14 @@
 // events; the machine knows nothing of the game that runs on it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
 #include "platform/operation_gate.h"
 #include "platform/random.h"
 #include "platform/screen.h"
-#include "platform/screen_in_view.h"
 #include "platform/speaker.h"
 
 namespace glacius::platform {
@@ -79,10 +80,10 @@ public:
 
     TimeOfDay timeOfDay() const { return clock_.timeOfDay(); }
 
-    // The game says which screen is in view (screen_in_view.h): only kept,
-    // at no cost, for a host to read.
-    void showing(ScreenInView screen) { inView_ = screen; }
-    ScreenInView screenInView() const { return inView_; }
+    // A word the program running on the machine leaves for its host (which
+    // screen it shows): the machine only keeps it, at no cost.
+    void setScreenTag(std::uint8_t tag) { screenTag_ = tag; }
+    std::uint8_t screenTag() const { return screenTag_; }
 
     // Whether a key can still be read: one waits in the buffer, or the
     // input may still bring one.
@@ -114,7 +115,7 @@ private:
     Speaker speaker_;
     Nanos actedFrom_ = 0;  // the clock when the last operation began to act
     int stepDepth_ = 0;    // steps of several operations now running
-    ScreenInView inView_ = ScreenInView::StartingUp;
+    std::uint8_t screenTag_ = 0;
 };
 
 }  // namespace glacius::platform

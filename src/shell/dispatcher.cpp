@@ -13,8 +13,7 @@ namespace {
 
 // The screen in view while a place runs, for the host to tell the player
 // its keys; the places that show more than one say so themselves.
-platform::ScreenInView inView(Place at) {
-    using platform::ScreenInView;
+ScreenInView inView(Place at) {
     switch (at) {
         case Place::StartUp:
         case Place::RecoverHighScoreFile: return ScreenInView::StartingUp;
@@ -38,7 +37,7 @@ platform::ScreenInView inView(Place at) {
 }
 
 Place dispatch(Game& game, Place at) {
-    if (at != Place::End) game.machine.showing(inView(at));
+    if (at != Place::End) showing(game.machine, inView(at));
     switch (at) {
         case Place::StartUp: return startUp(game);
         case Place::TitleReset: return titleReset(game);

@@ -22,7 +22,7 @@ using host::KeyRole;
 using host::Overlay;
 using host::OverlayKey;
 using Move = OverlayKey::Move;
-using platform::ScreenInView;
+using glacius::ScreenInView;
 
 // The window's default keys, and its rule for keys that type a character.
 KeyBindings windowKeys(const KeyBindings::Keys& given = {}) {
@@ -281,7 +281,7 @@ TEST(ScreenInView, TheGameTellsTheScreenInView) {
             run(rig.game);
         } catch (const host::RunEnded&) {
         }
-        EXPECT_EQ(static_cast<int>(rig.machine.screenInView()), static_cast<int>(c.shown));
+        EXPECT_EQ(static_cast<int>(screenInView(rig.machine)), static_cast<int>(c.shown));
     }
 }
 

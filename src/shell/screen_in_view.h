@@ -1,12 +1,14 @@
-// Which of the game's screens is in view, as the game last said. The machine
-// only keeps the word: it changes nothing on the screen, costs no time and is
-// never read by the game itself. A host reads it to tell the player which
-// keys the screen in view takes.
+// Which of the game's screens is in view, as the game last said: left with
+// the machine as a small tag (Machine::setScreenTag), which changes nothing on
+// the screen, costs no time and is never read by the game itself. The
+// program reads it to tell the player which keys the screen in view takes.
 #pragma once
 
 #include <cstdint>
 
-namespace glacius::platform {
+#include "platform/machine.h"
+
+namespace glacius {
 
 enum class ScreenInView : std::uint8_t {
     StartingUp,      // the start-up, before the intro shows
@@ -28,4 +30,12 @@ enum class ScreenInView : std::uint8_t {
     InternalError,   // the internal-error screen
 };
 
-}  // namespace glacius::platform
+inline void showing(platform::Machine& machine, ScreenInView screen) {
+    machine.setScreenTag(static_cast<std::uint8_t>(screen));
+}
+
+inline ScreenInView screenInView(const platform::Machine& machine) {
+    return static_cast<ScreenInView>(machine.screenTag());
+}
+
+}  // namespace glacius
