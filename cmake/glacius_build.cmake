@@ -75,6 +75,7 @@ set(GLACIUS_SHARED_HOST_SOURCES
   ${GLACIUS_SRC}/host/shared/audio_pacing.cpp
   ${GLACIUS_SRC}/host/shared/key_bindings.cpp
   ${GLACIUS_SRC}/host/shared/key_feed.cpp
+  ${GLACIUS_SRC}/host/shared/overlay.cpp
   ${GLACIUS_SRC}/host/shared/picture_layout.cpp
   ${GLACIUS_SRC}/host/shared/raster_frames.cpp
   ${GLACIUS_SRC}/host/shared/real_time_pacer.cpp
@@ -110,6 +111,7 @@ set(GLACIUS_PAGE_APP_SOURCES ${GLACIUS_SRC}/app/page_place.cpp)
 set(GLACIUS_APP_SOURCES
   ${GLACIUS_SRC}/app/best_score_files.cpp
   ${GLACIUS_SRC}/app/command_line.cpp
+  ${GLACIUS_SRC}/app/help_text.cpp
   ${GLACIUS_SRC}/app/key_files.cpp
   ${GLACIUS_SRC}/app/launch.cpp
   ${GLACIUS_SRC}/app/output_files.cpp

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdio>
+#include <cstdlib>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -21,6 +22,7 @@
 #include <vector>
 
 #include "app/command_line.h"
+#include "app/help_text.h"
 #include "app/page_place.h"
 #include "app/probes/bench_report.h"
 #include "app/probes/note_log.h"
@@ -32,6 +34,22 @@
 #include "host/web/web_host.h"
 #include "platform/failure.h"
 #include "platform/files.h"
+
+// The player's options the page keeps (page.js), as lines of name=value; and
+// the page told of each change, as JSON.
+// clang-format off
+EM_JS(char*, glacius_js_stored_options, (), {
+    var text = Module.glaciusPage && Module.glaciusPage.storedOptionLines ? Module.glaciusPage.storedOptionLines() : "";
+    var data = new TextEncoder().encode(text);
+    var bytes = _malloc(data.length + 1);
+    HEAPU8.set(data, bytes);
+    HEAPU8[bytes + data.length] = 0;
+    return bytes;
+});
+EM_JS(void, glacius_js_options_changed, (const char* json), {
+    if (Module.glaciusPage && Module.glaciusPage.optionsChanged) Module.glaciusPage.optionsChanged(UTF8ToString(json));
+});
+// clang-format on
 
 namespace {
 
@@ -62,12 +80,70 @@ struct Session {
 
 Session* session = nullptr;
 
+std::string_view lookName(Look look) {
+    switch (look) {
+        case Look::Sharp: return "sharp";
+        case Look::PixelPerfect: return "pixel-perfect";
+        case Look::Crt: return "crt";
+    }
+    return "sharp";
+}
+
+// The options the page keeps, as it hands them over.
+PlayerOptions storedOptions() {
+    PlayerOptions options;
+    char* text = glacius_js_stored_options();
+    std::istringstream lines(text != nullptr ? text : "");
+    std::free(text);
+    std::string line;
+    while (std::getline(lines, line)) {
+        const std::size_t equals = line.find('=');
+        if (equals == std::string::npos) continue;
+        const std::string name = line.substr(0, equals);
+        const std::string value = line.substr(equals + 1);
+        if (name == "look") {
+            for (const Look look : {Look::Sharp, Look::PixelPerfect, Look::Crt})
+                if (value == lookName(look)) options.look = look;
+        } else if (name == "fullscreen") {
+            options.fullscreen = value == "1";
+        } else if (name == "screenshot") {
+            options.screenshot = value == "raw" ? ScreenshotSize::Raw : ScreenshotSize::AsSeen;
+        } else if (name.starts_with("key_")) {
+            if (const std::optional<KeyRole> role = keyRoleNamed(std::string_view(name).substr(4)))
+                options.keys[static_cast<std::size_t>(*role)] = value;
+        }
+    }
+    return options;
+}
+
+std::string jsonString(std::string_view text);
+
+std::string optionsJson(const PlayerOptions& o) {
+    std::ostringstream out;
+    out << "{\"volume\":" << o.volume << ",\"mute\":" << (o.mute ? "true" : "false") << ",\"look\":\""
+        << lookName(o.look) << "\",\"fullscreen\":" << (o.fullscreen ? "true" : "false") << ",\"screenshot\":\""
+        << (o.screenshot == ScreenshotSize::Raw ? "raw" : "as-seen") << "\",\"keys\":{";
+    for (std::size_t i = 0; i < kKeyRoles; ++i)
+        out << (i == 0 ? "" : ",") << jsonString(keyRoleName(static_cast<KeyRole>(i))) << ":" << jsonString(o.keys[i]);
+    out << "}}";
+    return out.str();
+}
+
 int runInPage(const app::Options& options) {
     session->run = app::Run::open(options, session->place);
     if (!session->run) return app::kExitBadCommandLine;
     app::Run& run = *session->run;
     session->host = std::make_unique<web::WebHost>(run.plan(), session->page, options.headless);
     run.start(*session->host);
+    if (!options.headless) {
+        const Machine& machine = run.machine();
+        session->host->useOverlay(
+            storedOptions(),
+            [&machine](const KeyBindings& keys) {
+                return app::helpPages(screenInView(machine), [&keys](KeyRole role) { return keys.keyOf(role); });
+            },
+            [](const PlayerOptions& changed) { glacius_js_options_changed(optionsJson(changed).c_str()); });
+    }
     // The sound is rendered whether or not the page plays it (the fast mode
     // has no sound node): the speaker's timeline runs on the game's clock.
     if (!options.headless) {
@@ -135,6 +211,24 @@ EMSCRIPTEN_KEEPALIVE void glacius_set_key(const char* role, const char* key) {
     std::array<std::string, host::kKeyRoles> keys = session->host->keyBindings().keys();
     keys[static_cast<std::size_t>(*named)] = key;
     for (const std::string& warning : session->host->setKeys(keys)) std::cerr << "glacius: " << warning << "\n";
+}
+
+// A key for the overlay, by its KeyboardEvent.code: 1 when the overlay took
+// it (it is open, or the key opens it).
+EMSCRIPTEN_KEEPALIVE int glacius_overlay_key(const char* code) {
+    if (session == nullptr || !session->host || session->ended) return 0;
+    return session->host->overlayKey(code) ? 1 : 0;
+}
+
+// The page's Help (1) and Options (2) buttons.
+EMSCRIPTEN_KEEPALIVE void glacius_overlay_toggle(int view) {
+    if (session == nullptr || !session->host || session->ended) return;
+    session->host->toggleOverlay(view == 2 ? host::Overlay::View::Options : host::Overlay::View::Help);
+}
+
+// The page's volume (0..100) and mute, as the player set them on the toolbar.
+EMSCRIPTEN_KEEPALIVE void glacius_page_volume(int volume, int mute) {
+    if (session != nullptr && session->host) session->host->pageVolume(volume, mute != 0);
 }
 
 // A key from the touch buttons or the device's keyboard.
@@ -234,7 +328,19 @@ EMSCRIPTEN_KEEPALIVE const char* glacius_status() {
         << ",\"began\":" << (session->run ? "true" : "false")
         << ",\"replaying\":" << (session->run && session->run->replaying() ? "true" : "false")
         << ",\"summary\":" << jsonString(session->run ? session->run->summary() : std::string())
-        << ",\"departure\":" << jsonString(session->run ? session->run->departure() : std::string())
+        << ",\"departure\":" << jsonString(session->run ? session->run->departure() : std::string());
+    const host::Overlay* overlay = host != nullptr ? host->overlay() : nullptr;
+    const host::Overlay::View view = overlay != nullptr ? overlay->view() : host::Overlay::View::Closed;
+    out << ",\"overlay\":\""
+        << (view == host::Overlay::View::Help      ? "help"
+            : view == host::Overlay::View::Options ? "options"
+                                                   : "closed")
+        << "\",\"overlayRows\":[";
+    if (overlay != nullptr) {
+        const std::vector<std::string> rows = overlay->textRows();
+        for (std::size_t i = 0; i < rows.size(); ++i) out << (i == 0 ? "" : ",") << jsonString(rows[i]);
+    }
+    out << "]"
         << ",\"audio\":{\"frames\":" << session->audio.framesDelivered()
         << ",\"soundingFrames\":" << session->audio.soundingFrames()
         << ",\"skipped\":" << session->audio.framesSkipped() << ",\"held\":" << session->audio.framesHeld()

@@ -1,6 +1,7 @@
 #include "app/window_run.h"
 
 #include "app/game_folders.h"
+#include "app/help_text.h"
 #include "app/hotkey_screenshots.h"
 #include "app/native_place.h"
 #include "app/probes/bench_report.h"
@@ -332,7 +333,7 @@ int runWindowed(const Options& options) {
     std::unique_ptr<probes::LatencyProbe> probe;
     const std::unique_ptr<Run> run = Run::open(options, place);
     if (!run) return kExitBadCommandLine;
-    const Remembered remembered = recall();
+    Remembered remembered = recall();
     sdl::WindowOptions window;
     applySettings(remembered.settings, options, window);
     try {
@@ -383,6 +384,19 @@ int runWindowed(const Options& options) {
     // device's output, in proportion; mute silences it.
     if (audio) host->onSoundLevel([&audio](float level) { audio->setVolume(level); });
     if (audio) run->listen(audio->sink());
+
+    // F1 and F2: the help and the options over the game. A change applies
+    // at once and is written to glacius.conf at once too (so that a crash
+    // keeps it); the settings the command line gave stay its own.
+    {
+        const Machine& machine = run->machine();
+        host->useOverlay([&machine](const KeyBindings& keys) {
+            return helpPages(screenInView(machine), [&keys](KeyRole role) { return keys.keyOf(role); });
+        });
+    }
+    host->onSoundHeld([&audio](bool held) {
+        if (audio) audio->setHeld(held);
+    });
     if (audio && benchReport) {
         probe = std::make_unique<probes::LatencyProbe>(run->machine(), *audio, gameClock);
         run->listen(*probe);

@@ -6,6 +6,7 @@ namespace glacius {
 
 bool quitDialog(Game& game) {
     platform::Keyboard& keys = game.machine.keyboard();
+    showing(game.machine, ScreenInView::QuitQuestion);
     for (;;) {
         // The key is read before the note here, unlike the title loop.
         const std::string key = keys.readKey();
@@ -22,6 +23,7 @@ bool quitDialog(Game& game) {
         if (key == "N" || key == "n") {
             // A second XOR takes the panel away and gives the title back as it was.
             game.sprites.draw(SpriteName::quitDialog, 132, 86, platform::DrawAction::Xor);
+            showing(game.machine, ScreenInView::Title);
             return true;
         }
     }

@@ -74,6 +74,7 @@ void storyEnding(Game& game) {
 
     screen.locate(kPromptRow, kPromptColumn);
     screen.print(kPromptText, false);
+    showing(game.machine, ScreenInView::StoryPrompt);
     // Every other key is read and dropped; RETURN ends the wait at once.
     for (int step = 1; step <= kPromptSteps; ++step) {
         if (keys.readKey() == kReturn) break;
@@ -84,6 +85,7 @@ void storyEnding(Game& game) {
     // The picture shows the full coin row and the bar's first stamp; the bar's
     // sprites are not cut again, so they stay those of the game's entry.
     showPicture(game.machine, "pingplay.pix");
+    showing(game.machine, ScreenInView::Paying);
     s.score += kStoryPoints;
     // One step: F10 acts before the icon is chosen or after the machine
     // screen is the switch's screen again, where it draws its own icon.
@@ -170,6 +172,7 @@ void storyBannerWipe(Game& game) {
 void storyBonus(Game& game) {
     GameState& s = game.state;
     s.storyCount += 1;
+    if (s.storyCount <= 2) showing(game.machine, ScreenInView::Story);
     if (s.storyCount == 2) {
         surpriseStory(game);
     } else if (s.storyCount >= 3) {

@@ -15,6 +15,7 @@ constexpr std::string_view kGameOverTune = "t185l16mso2eo1eo2d#o1d#o2eo1ebo0bo1g
 // The fanfare is the intro tune, whole, with no key read meanwhile.
 Place highScoreEntry(Game& game) {
     GameState& s = game.state;
+    showing(game.machine, ScreenInView::NameEntry);
     if (s.soundOn == 1)
         for (int n = 1; n <= game.tables.introTune.size(); ++n) game.machine.speaker().play(game.tables.introTune(n));
     game.sprites.draw(SpriteName::hiScorePanel, 68, 87);

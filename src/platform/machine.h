@@ -3,6 +3,8 @@
 // events; the machine knows nothing of the game that runs on it.
 #pragma once
 
+#include <cstdint>
+
 #include "platform/clock.h"
 #include "platform/files.h"
 #include "platform/keyboard.h"
@@ -78,6 +80,11 @@ public:
 
     TimeOfDay timeOfDay() const { return clock_.timeOfDay(); }
 
+    // A word the program running on the machine leaves for its host (which
+    // screen it shows): the machine only keeps it, at no cost.
+    void setScreenTag(std::uint8_t tag) { screenTag_ = tag; }
+    std::uint8_t screenTag() const { return screenTag_; }
+
     // Whether a key can still be read: one waits in the buffer, or the
     // input may still bring one.
     bool keysMayCome() const { return keyboard_.waiting() > 0 || input_.moreToCome(); }
@@ -108,6 +115,7 @@ private:
     Speaker speaker_;
     Nanos actedFrom_ = 0;  // the clock when the last operation began to act
     int stepDepth_ = 0;    // steps of several operations now running
+    std::uint8_t screenTag_ = 0;
 };
 
 }  // namespace glacius::platform

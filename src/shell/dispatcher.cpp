@@ -11,7 +11,33 @@ namespace glacius {
 
 namespace {
 
+// The screen in view while a place runs, for the host to tell the player
+// its keys; the places that show more than one say so themselves.
+ScreenInView inView(Place at) {
+    switch (at) {
+        case Place::StartUp:
+        case Place::RecoverHighScoreFile: return ScreenInView::StartingUp;
+        case Place::TitleReset:
+        case Place::TitleLoop: return ScreenInView::Title;
+        case Place::Credits: return ScreenInView::Credits;
+        case Place::ClosingScroller:
+        case Place::FinalAnimation: return ScreenInView::Closing;
+        case Place::MachineEntry:
+        case Place::StartPhase: return ScreenInView::MachineWaiting;
+        case Place::FirstLeverPhase: return ScreenInView::Lever;
+        case Place::SecondLeverPhase: return ScreenInView::RiskSpin;
+        case Place::GamblePhase: return ScreenInView::Gamble;
+        case Place::HoldPhase: return ScreenInView::Hold;
+        case Place::WinEvaluation: return ScreenInView::Paying;
+        case Place::GameOver: return ScreenInView::GameOver;
+        case Place::InternalErrorScreen: return ScreenInView::InternalError;
+        case Place::End: break;
+    }
+    return ScreenInView::StartingUp;
+}
+
 Place dispatch(Game& game, Place at) {
+    if (at != Place::End) showing(game.machine, inView(at));
     switch (at) {
         case Place::StartUp: return startUp(game);
         case Place::TitleReset: return titleReset(game);

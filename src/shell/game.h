@@ -5,6 +5,7 @@
 #include "platform/machine.h"
 #include "shell/data_tables.h"
 #include "shell/game_state.h"
+#include "shell/screen_in_view.h"
 #include "shell/sprite_bank.h"
 
 namespace glacius {

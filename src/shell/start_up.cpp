@@ -45,6 +45,7 @@ Place startUp(Game& game) {
     setUpMachine(game);
 
     game.tables.introTune = fillTable(game.dataList, kIntroTune);
+    showing(game.machine, ScreenInView::Intro);
     if (intro(game) == IntroEnd::EndProgram) return Place::End;
     m.screen().clear();
 

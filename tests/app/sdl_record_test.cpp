@@ -190,6 +190,90 @@ TEST(WindowRecording, ASessionPlayedWithKeysMovedReplaysExactlyWithTheDefaultKey
         "key_space = Left Ctrl\nkey_enter = F5\nkey_up = Alt+Q\nkey_esc = Delete\n");
 }
 
+// The help and the options opened between two keys: the game stands still
+// while they show, takes none of their keys, and the recording replays
+// headless exactly, screens and sound.
+TEST(WindowRecording, ARunAcrossTheOverlayRecordsOnlyTheGamesKeysAndReplaysExactly) {
+    testing::TemporaryDirectory played;
+    testing::copyPictures(played.path());
+    ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+    ::setenv("SDL_RENDER_DRIVER", "software", 1);
+    ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+    ::setenv("XDG_CONFIG_HOME", (played.path() / ".config").c_str(), 1);
+
+    // The help is open from 5 s to 7 s and the options from 11 s to 12.5 s
+    // (real time); the arrows, Space, Return and Esc typed there are the
+    // overlay's. Left in the options turns the volume down to 95.
+    const std::vector<TimedKey> keys = {
+        {1.5, SDLK_SPACE, KMOD_NONE},  {4, SDLK_RETURN, KMOD_NONE},  {5, SDLK_F1, KMOD_NONE},
+        {5.5, SDLK_RIGHT, KMOD_NONE},  {6, SDLK_DOWN, KMOD_NONE},    {6.3, SDLK_SPACE, KMOD_NONE},
+        {6.6, SDLK_RETURN, KMOD_NONE}, {7, SDLK_ESCAPE, KMOD_NONE},  {9, SDLK_SPACE, KMOD_NONE},
+        {11, SDLK_F2, KMOD_NONE},      {11.5, SDLK_DOWN, KMOD_NONE}, {12, SDLK_UP, KMOD_NONE},
+        {12.2, SDLK_LEFT, KMOD_NONE},  {12.5, SDLK_F2, KMOD_NONE},   {14, SDLK_ESCAPE, KMOD_NONE},
+        {16, SDLK_SPACE, KMOD_NONE},
+    };
+    const double closeAt = 18.0;
+    std::atomic<int> unsent{0};
+    int status = -1;
+    {
+        InDirectory here(played.path());
+        std::vector<std::string> arguments = {"--clock", "01:02:03", "--record", "w.rec", "--audio-out", "w.wav"};
+        const std::vector<std::string> windowShots = shots("w", 1.4);
+        arguments.insert(arguments.end(), windowShots.begin(), windowShots.end());
+        const app::Options options = app::parseCommandLine(arguments);
+        std::thread typist([&] {
+            while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            const auto start = std::chrono::steady_clock::now();
+            const auto at = [&](double seconds) {
+                std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                          std::chrono::duration<double>(seconds)));
+            };
+            for (const TimedKey& k : keys) {
+                at(k.at);
+                SDL_Event event{};
+                event.type = SDL_KEYDOWN;
+                event.key.state = SDL_PRESSED;
+                event.key.keysym.sym = k.key;
+                event.key.keysym.scancode = SDL_GetScancodeFromKey(k.key);
+                event.key.keysym.mod = k.modifiers;
+                if (SDL_PushEvent(&event) != 1) ++unsent;
+            }
+            at(closeAt);
+            SDL_Event quit{};
+            quit.type = SDL_QUIT;
+            if (SDL_PushEvent(&quit) != 1) ++unsent;
+        });
+        status = app::runWindowed(options);
+        typist.join();
+    }
+    ASSERT_EQ(status, 0);
+    ASSERT_EQ(unsent.load(), 0);
+
+    const formats::KeyScript script = formats::parseScript(fileText(played.path() / "w.rec"), "w.rec");
+    std::string received;
+    for (const auto& key : script.keys) received += formats::keyName(key.stroke) + " ";
+    EXPECT_EQ(received, "Space Enter Space Esc Space ");
+    // The volume chosen is remembered at once.
+    EXPECT_NE(fileText(played.path() / ".config" / "glacius" / "glacius.conf").find("\nvolume = 95\n"),
+              std::string::npos);
+    // The game's time stood still while the overlay showed: the keys after
+    // it come that much earlier on the game's clock than on the real one.
+    ASSERT_EQ(script.keys.size(), 5U);
+    const auto seconds = [&](std::size_t i) { return platform::toSeconds(script.keys[i].at); };
+    EXPECT_NEAR(seconds(2), 9.0 - 2.0, 0.35);
+    EXPECT_NEAR(seconds(3), 14.0 - 2.0 - 1.5, 0.35);
+
+    testing::TemporaryDirectory headless;
+    testing::copyPictures(headless.path());
+    std::vector<std::string> replay = {
+        "--replay", (played.path() / "w.rec").string(), "--keep-files", "kept", "--audio-out", "w.wav"};
+    const std::vector<std::string> headlessShots = shots("w", 1.4);
+    replay.insert(replay.end(), headlessShots.begin(), headlessShots.end());
+    const testing::BinaryRun fast = runGlacius(headless.path(), replay);
+    ASSERT_EQ(fast.status, 0) << fast.err;
+    expectSameFiles(played.path(), "w", headless.path(), "w");
+}
+
 TEST(WindowRecording, AKeyScriptPlaysTheSameInTheWindowAsHeadless) {
     testing::TemporaryDirectory window;
     testing::TemporaryDirectory headless;

@@ -285,6 +285,80 @@ async function hiddenPage(browser, base) {
   await context.close();
 }
 
+// F1 and the Help and Options buttons show the overlay over the game: the
+// game stands still and takes no key while it shows, its arrows page the
+// help, the options change the page's volume and keep a key given to a role
+// (one that types a character is refused, with the word why) across a reload.
+async function overlayInThePage(browser, base) {
+  const context = await newContext(browser);
+  const page = await context.newPage();
+  await page.bringToFront();
+  await page.setViewport({ width: 960, height: 760 });
+  await page.goto(pageUrl(base, { clock }));
+  await waitFor(page, (s) => s.framesShown > 0, "the first frame");
+  await page.keyboard.press("Enter");
+  await waitFor(page, (s) => s.time > 8, "the title", 20000);
+  await page.keyboard.press("F1");
+  const help = await waitFor(page, (s) => s.overlay === "help", "the help after F1", 5000).catch(() => pageStatus(page));
+  check(help.overlay === "help" && help.overlayRows[1] === " KEYS: THE TITLE" && help.overlayRows[3] === " Enter      start a game",
+    "F1 shows the keys of the title", JSON.stringify(help.overlayRows && help.overlayRows.slice(0, 4)));
+  // It stands still: two looks a while apart find it where it stood.
+  let previous = null;
+  const still = await waitFor(page, (s) => {
+    const same = previous !== null && s.time === previous.time;
+    previous = s;
+    return same;
+  }, "the game to stand still", 5000).catch(() => pageStatus(page));
+  await page.keyboard.press("Space");
+  await new Promise((done) => setTimeout(done, 1500));
+  const later = await pageStatus(page);
+  check(later.time === still.time && later.keysPressed === still.keysPressed,
+    "while the help shows, the game stands still and takes no key", `${still.time} then ${later.time} s`);
+  mkdirSync(join(root, "build-web", "shots"), { recursive: true });
+  await page.screenshot({ path: join(root, "build-web", "shots", "overlay-help-page.png") }).catch(() => {});
+  await page.keyboard.press("ArrowRight");
+  const paged = await waitFor(page, (s) => s.overlayRows[1] === " A COIN", "the next page", 5000).catch(() => pageStatus(page));
+  check(paged.overlayRows[1] === " A COIN", "Right pages the help on", paged.overlayRows[1]);
+  await page.keyboard.press("Escape");
+  const closed = await waitFor(page, (s) => s.overlay === "closed" && s.time > later.time + 0.5, "the game to go on", 5000)
+    .catch(() => pageStatus(page));
+  check(closed.overlay === "closed" && closed.time > later.time, "Esc closes it and the game goes on", `${closed.time} s`);
+
+  await page.click("#options");
+  const options = await waitFor(page, (s) => s.overlay === "options", "the options", 5000).catch(() => pageStatus(page));
+  check(options.overlay === "options" && options.overlayRows[1].includes("Volume"), "the Options button shows the options",
+    options.overlayRows && options.overlayRows[1]);
+  await page.keyboard.press("ArrowLeft");
+  const volume = await page.waitForFunction(() => document.getElementById("volume").value === "95", { timeout: 5000 })
+    .then(() => true).catch(() => false);
+  check(volume, "Left in the options turns the page's volume down by 5");
+  for (let i = 0; i < 5; ++i) await page.keyboard.press("ArrowDown");  // the Space role
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("KeyA");
+  const refused = await pageStatus(page);
+  check(refused.overlayRows[21] === " KeyA: no, it types a character.", "a key that types a character is refused",
+    refused.overlayRows[21]);
+  await page.keyboard.press("Enter");
+  await page.keyboard.press("Insert");
+  const given = await pageStatus(page);
+  check(given.overlayRows[7] === "  Space       Insert", "a key that types none is given", given.overlayRows[7]);
+  await page.screenshot({ path: join(root, "build-web", "shots", "overlay-options-page.png") }).catch(() => {});
+  await page.click("#options");
+  const shut = await waitFor(page, (s) => s.overlay === "closed", "the options closed", 5000).catch(() => pageStatus(page));
+  check(shut.overlay === "closed", "the Options button closes them again");
+  await page.reload();
+  await waitFor(page, (s) => s.framesShown > 0, "the first frame after the reload");
+  await page.keyboard.press("Enter");
+  await waitFor(page, (s) => s.time > 1, "the run after the reload", 20000);
+  await page.click("#help");
+  await waitFor(page, (s) => s.overlay === "help", "the help from its button", 5000).catch(() => {});
+  await page.keyboard.press("F2");
+  const kept = await waitFor(page, (s) => s.overlay === "options", "the options after F2", 5000).catch(() => pageStatus(page));
+  check(kept.overlayRows && kept.overlayRows[7] === "  Space       Insert" && kept.overlayRows[1].includes("< 95 >"),
+    "the key given and the volume are kept across a reload", kept.overlayRows && kept.overlayRows[7]);
+  await context.close();
+}
+
 // On a phone sideways and upright: a tap starts the run, the touch buttons are keys.
 async function touchButtons(browser, base, native, width, height) {
   const context = await newContext(browser);
@@ -626,6 +700,7 @@ try {
     await touchButtons(browser, url, native, 844, 390);
     await touchButtons(browser, url, native, 390, 844);
     await hiddenPage(browser, url);
+    await overlayInThePage(browser, url);
     await bestScoreKept(browser, url, native);
     await badOptions(browser, url);
     await internalErrorStatus(browser, url);

@@ -171,6 +171,7 @@ public:
         now += std::max(ms, 1.0);
         if (sleeps >= startAfterSleeps) start = true;
         if (hiddenUntilMs > 0 && now >= hiddenUntilMs) hiddenUntilMs = 0;
+        if (onSleep) onSleep();
     }
     // Ends `lateMs` late, as a page that ends it at one of its own wake-ups may.
     void sleepAbout(double ms) override {
@@ -197,6 +198,7 @@ public:
     std::vector<std::pair<double, RgbImage>> pictures;  // when shown, what
     double hiddenUntilMs = 0;                           // hidden until the clock reaches it
     std::vector<std::pair<double, bool>> soundChanges;  // when, suspended or not
+    std::function<void()> onSleep;                      // the page's events while the host sleeps
 };
 
 struct HostRig {
@@ -335,6 +337,57 @@ TEST(WebHost, AHiddenPageStandsStillAndTakesUpWhereItStood) {
     const double backAt = rig.page.now;
     for (int i = 0; i < 1000; ++i) rig.host.advance(milliseconds(1));
     EXPECT_NEAR(rig.page.now - backAt, 1000.0, 15.0);
+}
+
+// F1 opens the help over the picture: the game stands still as on a hidden
+// page, takes no key, and goes on from where it stood once Esc closes it.
+TEST(WebHost, WhileTheOverlayIsOpenTheGameStandsStillAndTakesNoKey) {
+    HostRig rig;
+    rig.page.start = true;
+    rig.page.keepPictures = true;
+    std::vector<PlayerOptions> changes;
+    rig.host.useOverlay(
+        PlayerOptions{},
+        [](const KeyBindings&) {
+            return std::vector<HelpPage>{{"RULES", {"a line"}}};
+        },
+        [&](const PlayerOptions& o) { changes.push_back(o); });
+    for (int i = 0; i < 500; ++i) rig.host.advance(milliseconds(1));
+    const Nanos machineBefore = rig.host.now();
+    const Nanos clockBefore = rig.host.gameClock();
+    EXPECT_FALSE(rig.host.overlayKey("KeyA"));  // closed: only its own keys open it
+    EXPECT_TRUE(rig.host.overlayKey("F1"));
+    EXPECT_TRUE(rig.host.overlayOpen());
+    // What the page shows now is the overlay, in its frame.
+    ASSERT_FALSE(rig.page.pictures.empty());
+    const RgbImage& shown = rig.page.pictures.back().second;
+    EXPECT_EQ(shown.at(shown.width / 320, 100), kGamePalette[1]);  // one overlay pixel in
+    const double openedAt = rig.page.now;
+    // Three seconds later the player pages on, tries a key for the game,
+    // changes the volume in the options, and closes them.
+    bool keyForTheGame = false;
+    rig.page.onSleep = [&] {
+        if (rig.page.now < openedAt + 3000.0 || !rig.host.overlayOpen()) return;
+        rig.host.press(KeyStroke::ofCharacter(' '));
+        keyForTheGame = true;
+        rig.host.overlayKey("F2");
+        rig.host.overlayKey("ArrowLeft");
+        rig.host.overlayKey("Escape");
+    };
+    rig.host.advance(milliseconds(1));
+    EXPECT_TRUE(keyForTheGame);
+    EXPECT_FALSE(rig.host.overlayOpen());
+    EXPECT_EQ(rig.host.now(), machineBefore + milliseconds(1));
+    EXPECT_GE(rig.page.now - openedAt, 3000.0);
+    EXPECT_EQ(rig.machine.keyboard().waiting(), 0U);
+    ASSERT_EQ(changes.size(), 1U);
+    EXPECT_EQ(changes[0].volume, 95);
+    // The sound stood still with the game, and both go on from there.
+    ASSERT_EQ(rig.page.soundChanges.size(), 2U);
+    EXPECT_TRUE(rig.page.soundChanges[0].second);
+    EXPECT_LE(rig.host.gameClock() - clockBefore, milliseconds(15));
+    // The game's own picture is back.
+    EXPECT_EQ(rig.page.pictures.back().second.at(1, 100), rig.host.picture().at(1, 100));
 }
 
 TEST(WebHost, TheRunWaitsAtTimeZeroForTheStartThenKeepsToTheRealClock) {

@@ -58,6 +58,15 @@ void AudioDevice::setPaused(bool paused) {
     release();
 }
 
+void AudioDevice::setHeld(bool held) {
+    {
+        const std::lock_guard lock(restMutex_);
+        standing_ = held;
+        woken_ = true;
+    }
+    restEnds_.notify_one();
+}
+
 void AudioDevice::setHandOver(HandOver handOver) {
     wake(true);
     SDL_LockAudioDevice(device_);
@@ -81,10 +90,17 @@ void AudioDevice::release() {
 }
 
 void AudioDevice::restWhileSilent() {
+    std::unique_lock lock(restMutex_);
+    // Held: no buffer until the hold ends (or an SDL call needs the callback
+    // to return).
+    if (standing_ && held_ == 0) {
+        resting_.store(true, std::memory_order_release);
+        restEnds_.wait(lock, [this] { return !standing_ || held_ > 0; });
+        resting_.store(false, std::memory_order_release);
+    }
     // Only a device on the game's clock can rest: it finds its place again
     // when it goes on.
     if (!gameNow_) return;
-    std::unique_lock lock(restMutex_);
     // A sound queued since the last buffer, or one still to come, keeps it going.
     if (!woken_ && held_ == 0 && sink_.mayRest()) {
         resting_.store(true, std::memory_order_release);

@@ -67,6 +67,12 @@ public:
     // Stops or restarts the card's calls; when this returns, no call runs.
     void setPaused(bool paused);
 
+    // Holds the sound where it is (an overlay is open, the game stands
+    // still): the callback waits before its next buffer, so nothing queued
+    // plays on, the card plays its own silence, and the audio thread sleeps
+    // until the hold ends. The sound then takes up where it stood.
+    void setHeld(bool held);
+
     // Called on the audio thread as each buffer is handed to the card, with
     // the samples of the timeline it holds, [first, end): for measurements.
     using HandOver = std::function<void(Samples first, Samples end)>;
@@ -93,8 +99,9 @@ private:
     WakingSink sink_{signal_, [this] { wake(); }};  // wakes a resting callback when a sound comes
     std::mutex restMutex_;
     std::condition_variable restEnds_;
-    bool woken_ = false;  // guarded by restMutex_
-    int held_ = 0;        // guarded by restMutex_
+    bool woken_ = false;     // guarded by restMutex_
+    int held_ = 0;           // guarded by restMutex_
+    bool standing_ = false;  // guarded by restMutex_: setHeld(true)
     std::atomic<bool> resting_{false};
     AudioPacing pacing_;
     std::vector<float> scratch_;

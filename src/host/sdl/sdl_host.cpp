@@ -149,7 +149,119 @@ void SdlHost::pumpEvents() {
     gamepads_.update(lastPump_);
     SDL_Event event;
     while (SDL_PollEvent(&event) != 0) handleEvent(event);
+    if (overlayOpen() && !holding_) holdWhileOverlayOpen();
     if (redrawNeeded_ && display_ != nullptr) show(shown_, {}, true);
+}
+
+void SdlHost::holdWhileOverlayOpen() {
+    holding_ = true;
+    // The game's clock stops where the machine could follow it, so that
+    // once the overlay closes the game takes up as if no time had passed.
+    pacer_.pause(realNanos(RealClock::now()), machineTime_);
+    if (soundHeld_) soundHeld_(true);
+    showOverlay();
+    try {
+        // Only the window system wakes the host now: a key, the window
+        // shown again, a signal's end of the run (seen within a second), or
+        // the title's note to take back.
+        while (overlayOpen()) {
+            SDL_Event event;
+            if (SDL_WaitEventTimeout(&event, 1000) != 0) {
+                handleEvent(event);
+                while (SDL_PollEvent(&event) != 0) handleEvent(event);
+            }
+            if (titleBackAt_ && RealClock::now() >= *titleBackAt_) {
+                titleBackAt_.reset();
+                window_.setTitleNote({});
+            }
+            timeline_.endIfDue(machineTime_);
+            if (overlayOpen() && redrawNeeded_) showOverlay();
+        }
+    } catch (...) {
+        holding_ = false;
+        throw;
+    }
+    holding_ = false;
+    if (soundHeld_) soundHeld_(false);
+    pacer_.resume(realNanos(RealClock::now()));
+    lastPump_ = RealClock::now();
+    redrawNeeded_ = true;  // the game's picture again
+}
+
+void SdlHost::showOverlay() {
+    if (display_ == nullptr || !overlay_) return;
+    RgbImage picture = shown_;
+    overlay_->draw(picture);
+    window_.present(picture, {}, true);
+    redrawNeeded_ = false;
+}
+
+void SdlHost::useOverlay(Overlay::HelpSource help) { overlay_.emplace(bindings_, options_, std::move(help)); }
+
+std::string SdlHost::keyName(SDL_Keycode key, Uint16 modifiers) {
+    const std::string name = SDL_GetKeyName(key);
+    const bool modifierItself = key == SDLK_LALT || key == SDLK_RALT;
+    return (modifiers & KMOD_ALT) != 0 && !modifierItself ? "Alt+" + name : name;
+}
+
+void SdlHost::openOverlay(KeyRole role) {
+    if (!overlay_) return;
+    overlay_->setOptions(options_, bindings_);
+    if (role == KeyRole::Help)
+        overlay_->showHelp();
+    else
+        overlay_->showOptions();
+}
+
+void SdlHost::overlayChangedOptions() {
+    for (const std::string& warning : applyOptions(overlay_->options())) tell(warning);
+    overlay_->setOptions(options_, bindings_);
+}
+
+bool SdlHost::overlayKey(const SDL_KeyboardEvent& event) {
+    if (!overlay_) return false;
+    const std::string name = keyName(event.keysym.sym, event.keysym.mod);
+    if (!overlayOpen()) return false;
+    // The host's own keys still act (F12 saves the game's picture, without
+    // the overlay), but not while a role waits for its key.
+    if (!overlay_->waitingForKey()) {
+        const std::optional<KeyRole> role = roleOfKey(bindings_, event.keysym.sym, event.keysym.mod);
+        if (role == KeyRole::Screenshot) {
+            if (event.repeat == 0) saveHotkeyScreenshot();
+            return true;
+        }
+        if (role == KeyRole::Fullscreen) {
+            if (event.repeat == 0) {
+                toggleFullscreen();
+                showOverlay();
+            }
+            return true;
+        }
+    }
+    using Move = OverlayKey::Move;
+    Move move = Move::None;
+    switch (event.keysym.sym) {
+        case SDLK_UP: move = Move::Up; break;
+        case SDLK_DOWN: move = Move::Down; break;
+        case SDLK_LEFT: move = Move::Left; break;
+        case SDLK_RIGHT: move = Move::Right; break;
+        case SDLK_PAGEUP: move = Move::PageUp; break;
+        case SDLK_PAGEDOWN: move = Move::PageDown; break;
+        case SDLK_RETURN:
+        case SDLK_KP_ENTER: move = (event.keysym.mod & KMOD_ALT) != 0 ? Move::None : Move::Enter; break;
+        case SDLK_ESCAPE: move = Move::Esc; break;
+        default: break;
+    }
+    // A modifier on its own is no key to give a role.
+    const SDL_Keycode key = event.keysym.sym;
+    if (key == SDLK_LALT || key == SDLK_RALT || key == SDLK_LSHIFT || key == SDLK_RSHIFT || key == SDLK_LCTRL ||
+        key == SDLK_RCTRL || key == SDLK_LGUI || key == SDLK_RGUI)
+        return true;
+    if (event.repeat != 0 && overlay_->waitingForKey()) return true;
+    const Overlay::Result result = overlay_->press(OverlayKey{move, name});
+    if (result.optionsChanged) overlayChangedOptions();
+    if (result.redraw && overlay_->open()) showOverlay();
+    return true;
 }
 
 void SdlHost::handleEvent(const SDL_Event& event) {
@@ -164,12 +276,13 @@ void SdlHost::handleEvent(const SDL_Event& event) {
         case SDL_RENDER_TARGETS_RESET:
         case SDL_RENDER_DEVICE_RESET: redrawNeeded_ = true; break;
         default:
-            if (const std::optional<KeyRole> role = gamepads_.handle(event)) act(*role, false);
+            if (const std::optional<KeyRole> role = gamepads_.handle(event); role && !overlayOpen()) act(*role, false);
             break;
     }
 }
 
 void SdlHost::handleKeyDown(const SDL_KeyboardEvent& event) {
+    if (overlayKey(event)) return;
     if (const std::optional<KeyRole> role = roleOfKey(bindings_, event.keysym.sym, event.keysym.mod)) {
         act(*role, event.repeat != 0);
         return;
@@ -191,9 +304,7 @@ void SdlHost::act(KeyRole role, bool repeat) {
         case KeyRole::Screenshot: saveHotkeyScreenshot(); break;
         case KeyRole::Fullscreen: toggleFullscreen(); break;
         case KeyRole::Help:
-        case KeyRole::Options:
-            if (overlayKey_) overlayKey_(role);
-            break;
+        case KeyRole::Options: openOverlay(role); break;
         default: break;
     }
 }
@@ -203,6 +314,7 @@ void SdlHost::toggleFullscreen() {
     redrawNeeded_ = true;
     if (options_.fullscreen == window_.fullscreen()) return;
     options_.fullscreen = window_.fullscreen();
+    if (overlay_) overlay_->setOptions(options_, bindings_);
     if (optionsChanged_) optionsChanged_(options_);
 }
 
@@ -211,6 +323,13 @@ std::vector<std::string> SdlHost::applyOptions(const PlayerOptions& options) {
     options_ = options;
     bindings_ = KeyBindings(windowKeyNaming(), options.keys);
     options_.keys = bindings_.keys();
+    ScalingChoice scaling = window_.scaling();
+    // The CRT look is the sharp one here until the window draws it.
+    scaling.pixelPerfect = options.look == Look::PixelPerfect;
+    if (scaling.pixelPerfect != window_.scaling().pixelPerfect) {
+        window_.setScaling(scaling);
+        redrawNeeded_ = true;
+    }
     options_.volume = std::clamp(options.volume, 0, 100);
     if (setSoundLevel_) setSoundLevel_(options_.mute ? 0.0F : static_cast<float>(options_.volume) / 100.0F);
     if (options_.fullscreen != window_.fullscreen()) {

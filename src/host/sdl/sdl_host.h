@@ -31,6 +31,12 @@
 // or why it could not be saved). Every other key goes to the game as it is,
 // letters always. Scripted keys do not pass through the window: they are
 // pressed into the keyboard as in every host (key_feed.h), F12 too.
+//
+// F1 opens the help overlay and F2 the options (overlay.h). While one is
+// open the game stands still: its clock stops where it stood (as the pacer
+// pauses), no key reaches it, the sound device is held, and the host sleeps
+// in the window system until an event comes. Once it closes, the game goes
+// on exactly where it stood, so a recording made across it replays the same.
 #pragma once
 
 #include <atomic>
@@ -49,6 +55,7 @@
 #include "host/sdl/gamepad.h"
 #include "host/sdl/sdl_window.h"
 #include "host/shared/key_bindings.h"
+#include "host/shared/overlay.h"
 #include "host/shared/player_options.h"
 #include "host/shared/raster_frames.h"
 #include "host/shared/real_time_pacer.h"
@@ -113,8 +120,6 @@ public:
     // Called after the options changed, by applyOptions or by the host
     // itself (Alt+Enter): to remember them.
     void onOptionsChanged(std::function<void(const PlayerOptions&)> changed) { optionsChanged_ = std::move(changed); }
-    // Called with the help and options roles' keys (the overlays').
-    void onOverlayKey(std::function<void(KeyRole)> key) { overlayKey_ = std::move(key); }
     // The controllers' buttons given other roles (button name -> role
     // name); returns a line for each that could not be taken.
     std::vector<std::string> giveButtons(const std::map<std::string, std::string>& roles) {
@@ -126,6 +131,17 @@ public:
     void tell(const std::string& note);
     // The same, after the notes told before it have had their few seconds.
     void tellInTurn(const std::string& note);
+
+    // The help and options overlay, with what the help says (the keys of the
+    // screen in view, the rules); it starts from the options in force.
+    // Without it, the help and options keys do nothing.
+    void useOverlay(Overlay::HelpSource help);
+    // Called with true as an overlay opens (the sound stops where it is) and
+    // false as it closes.
+    void onSoundHeld(std::function<void(bool)> held) { soundHeld_ = std::move(held); }
+    bool overlayOpen() const { return overlay_ && overlay_->open(); }
+    // SDL's name of a key going down with `modifiers`, "Alt+" before it with Alt.
+    static std::string keyName(SDL_Keycode key, Uint16 modifiers);
 
     // Real time at which the first frame was presented (for measurements).
     std::chrono::steady_clock::time_point firstFrameTime() const { return firstFrame_; }
@@ -152,6 +168,16 @@ private:
     void act(KeyRole role, bool repeat);
     void toggleFullscreen();
     void showNote(const std::string& note);
+    // A key while an overlay is open; false when no overlay is open.
+    bool overlayKey(const SDL_KeyboardEvent& event);
+    // Opens the help or the options overlay.
+    void openOverlay(KeyRole role);
+    // Holds the game still while the overlay is open.
+    void holdWhileOverlayOpen();
+    void showOverlay();
+    // After the overlay changed the options: applies them, and tells the
+    // overlay what they became.
+    void overlayChangedOptions();
 
     RunTimeline timeline_;
     ScreenshotSaver saveScreenshot_;
@@ -185,7 +211,10 @@ private:
     KeyBindings bindings_;
     std::function<void(float)> setSoundLevel_;
     std::function<void(const PlayerOptions&)> optionsChanged_;
-    std::function<void(KeyRole)> overlayKey_;
+
+    std::optional<Overlay> overlay_;
+    std::function<void(bool)> soundHeld_;
+    bool holding_ = false;
 };
 
 }  // namespace glacius::host::sdl

@@ -122,6 +122,9 @@ public:
 
     void toggleFullscreen();
     bool fullscreen() const;
+    // How the picture is enlarged from the next frame on.
+    void setScaling(const ScalingChoice& scaling) { scaling_ = scaling; }
+    const ScalingChoice& scaling() const { return scaling_; }
     // The window's place (the corner of its frame) and size when it is not on
     // the whole desktop (as it was before it went there); none for a window
     // that started there and never left it.

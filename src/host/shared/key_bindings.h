@@ -71,6 +71,11 @@ public:
     // Returns refused()'s reason, and changes nothing, when it may not.
     std::string bind(KeyRole role, std::string_view keyName);
 
+    // Every role has its default key again.
+    void restoreDefaults() {
+        for (std::size_t i = 0; i < kKeyRoles; ++i) keys_[i] = std::string(naming_.defaults[i]);
+    }
+
     // The keys as PlayerOptions keeps them: empty where a role has its
     // default key.
     std::array<std::string, kKeyRoles> keys() const;

@@ -28,7 +28,22 @@ constexpr std::array<BrowserName, 7> kBrowserNames{{
     {"ArrowRight", pcKey("Right")},
 }};
 
+constexpr std::array<std::string_view, 18> kSignCodes{
+    "Space",         "Minus",  "Equal",     "BracketLeft",   "BracketRight", "Backslash",
+    "Semicolon",     "Quote",  "Backquote", "Comma",         "Period",       "Slash",
+    "IntlBackslash", "IntlRo", "IntlYen",   "NumpadDecimal", "NumpadAdd",    "NumpadSubtract"};
+
 }  // namespace
+
+bool codeTypesCharacter(std::string_view code) {
+    if (code.starts_with("Key") || code.starts_with("Digit")) return true;
+    if (code.starts_with("Numpad") && code.size() == 7) return true;  // Numpad0..Numpad9
+    if (code == "NumpadMultiply" || code == "NumpadDivide" || code == "NumpadComma" || code == "NumpadEqual")
+        return true;
+    for (const std::string_view sign : kSignCodes)
+        if (sign == code) return true;
+    return false;
+}
 
 std::optional<KeyStroke> keyStrokeForBrowserKey(std::string_view key) {
     for (const BrowserName& k : kBrowserNames)

@@ -39,5 +39,8 @@ const host::KeyNaming& pageKeyNaming();
 // binding (other keys with Alt are the browser's), else its own. The
 // keypad's Enter is Enter unless it has a role of its own.
 std::optional<host::KeyRole> roleOfBrowserKey(const host::KeyBindings& bindings, std::string_view code, bool alt);
+// Whether the key of a KeyboardEvent.code types a character: the letters,
+// the digits, the signs, the keypad's digits and signs, and Space.
+bool codeTypesCharacter(std::string_view code);
 
 }  // namespace glacius::host::web

@@ -70,7 +70,7 @@ void WebHost::advance(Nanos duration) {
     }
     if (fast_)
         yieldNowAndThen();
-    else if (machineTime_ >= nextLook_ || page_.hidden())  // the real clock only where it matters (real_time_pacer.h)
+    else if (machineTime_ >= nextLook_ || page_.hidden() || overlayOpen())  // the real clock only where it matters
         waitForRealTime();
 }
 
@@ -105,6 +105,105 @@ void WebHost::waitWhileHidden() {
     lastYieldMs_ = page_.nowMs();
 }
 
+void WebHost::waitWhileOverlayOpen() {
+    // As while hidden: the sound stops, then the clock; the overlay's keys
+    // and buttons come while the host sleeps, and it closes the overlay.
+    page_.suspendSound(true);
+    waitForSound();
+    pacer_.pause(realNow(), machineTime_);
+    showOverlay();
+    while (overlayOpen()) page_.sleep(kHiddenPollMs);
+    page_.suspendSound(false);
+    waitForSound();
+    pacer_.resume(realNow());
+    lastYieldMs_ = page_.nowMs();
+    redraw();
+}
+
+void WebHost::showOverlay() {
+    if (!overlay_ || !shownValid_) return;
+    RgbImage picture = shown_;
+    overlay_->draw(picture);
+    page_.present(picture);
+}
+
+void WebHost::useOverlay(const PlayerOptions& options, Overlay::HelpSource help,
+                         std::function<void(const PlayerOptions&)> changed) {
+    overlay_.emplace(bindings_, options, std::move(help));
+    optionsChanged_ = std::move(changed);
+}
+
+bool WebHost::overlayKey(std::string_view code) {
+    if (!overlay_ || fast_) return false;
+    const std::string name(code);
+    if (!overlay_->open()) {
+        const std::optional<KeyRole> role = bindings_.roleOf(name);
+        if (role == KeyRole::Help)
+            toggleOverlay(Overlay::View::Help);
+        else if (role == KeyRole::Options)
+            toggleOverlay(Overlay::View::Options);
+        else
+            return false;
+        return true;
+    }
+    using Move = OverlayKey::Move;
+    Move move = Move::None;
+    if (code == "ArrowUp")
+        move = Move::Up;
+    else if (code == "ArrowDown")
+        move = Move::Down;
+    else if (code == "ArrowLeft")
+        move = Move::Left;
+    else if (code == "ArrowRight")
+        move = Move::Right;
+    else if (code == "PageUp")
+        move = Move::PageUp;
+    else if (code == "PageDown")
+        move = Move::PageDown;
+    else if (code == "Enter" || code == "NumpadEnter")
+        move = Move::Enter;
+    else if (code == "Escape")
+        move = Move::Esc;
+    // A modifier on its own is no key to give a role.
+    if (code.starts_with("Shift") || code.starts_with("Control") || code.starts_with("Alt") || code.starts_with("Meta"))
+        return true;
+    const Overlay::Result result = overlay_->press(OverlayKey{move, name});
+    if (result.optionsChanged) {
+        bindings_ = overlay_->bindings();
+        if (optionsChanged_) optionsChanged_(overlay_->options());
+    }
+    if (result.redraw) {
+        if (overlay_->open())
+            showOverlay();
+        else
+            redraw();
+    }
+    return true;
+}
+
+void WebHost::toggleOverlay(Overlay::View view) {
+    if (!overlay_ || fast_) return;
+    if (overlay_->view() == view)
+        overlay_->close();
+    else if (view == Overlay::View::Help)
+        overlay_->showHelp();
+    else if (view == Overlay::View::Options)
+        overlay_->showOptions();
+    if (overlay_->open())
+        showOverlay();
+    else
+        redraw();
+}
+
+void WebHost::pageVolume(int volume, bool mute) {
+    if (!overlay_) return;
+    PlayerOptions options = overlay_->options();
+    options.volume = volume;
+    options.mute = mute;
+    overlay_->setOptions(options);
+    if (overlay_->open()) showOverlay();
+}
+
 void WebHost::waitForSound() {
     for (int i = 0; i < kMostSoundPolls && !page_.soundSettled(); ++i) page_.sleep(kSoundPollMs);
 }
@@ -112,6 +211,7 @@ void WebHost::waitForSound() {
 void WebHost::waitForRealTime() {
     nextLook_ = RealTimePacer::nextLook(machineTime_);
     if (page_.hidden()) waitWhileHidden();
+    if (overlayOpen()) waitWhileOverlayOpen();
     const double aheadMs = toMs(machineTime_ - pacer_.letLostTimeGo(machineTime_, realNow()));
     if (aheadMs <= kSleepThresholdMs) {
         service();
@@ -123,6 +223,7 @@ void WebHost::waitForRealTime() {
     // again, so on average the machine keeps exactly to the real clock.
     for (;;) {
         if (page_.hidden()) waitWhileHidden();
+        if (overlayOpen()) waitWhileOverlayOpen();
         service();
         const double leftMs = toMs(machineTime_ - realElapsed());
         if (leftMs <= 0) break;
@@ -169,6 +270,7 @@ WebHost::PageKey WebHost::pressPageKey(std::string_view code, std::string_view k
             case KeyRole::Screenshot: return PageKey::Screenshot;
             case KeyRole::Fullscreen: return PageKey::Fullscreen;
             default:
+                if (overlay_) toggleOverlay(*role == KeyRole::Help ? Overlay::View::Help : Overlay::View::Options);
                 if (overlayKey_) overlayKey_(*role);
                 return PageKey::Taken;
         }
@@ -179,11 +281,12 @@ WebHost::PageKey WebHost::pressPageKey(std::string_view code, std::string_view k
 
 std::vector<std::string> WebHost::setKeys(const std::array<std::string, kKeyRoles>& keys) {
     bindings_ = KeyBindings(pageKeyNaming(), keys);
+    if (overlay_) overlay_->setOptions(overlay_->options(), bindings_);
     return bindings_.warnings();
 }
 
 void WebHost::press(KeyStroke stroke) {
-    if (keyboard_ == nullptr || timeline_.replay()) return;
+    if (keyboard_ == nullptr || timeline_.replay() || overlayOpen()) return;
     keyboard_->press(stroke);
     ++keysPressed_;
 }
@@ -200,7 +303,8 @@ Nanos WebHost::untilNextChangedFrame() const {
 RgbImage WebHost::picture() const { return display_ == nullptr ? RgbImage{} : display_->render(machineTime_); }
 
 void WebHost::showFrame(bool force) {
-    if (display_ == nullptr) return;
+    // The overlay stays on the page until it closes.
+    if (display_ == nullptr || overlayOpen()) return;
     if (!force && running_ && !fast_) {
         showRasterFrame();
         return;
@@ -234,7 +338,10 @@ void WebHost::present(const RgbImage& image) {
 }
 
 void WebHost::redraw() {
-    if (shownValid_) page_.present(shown_);
+    if (overlayOpen())
+        showOverlay();
+    else if (shownValid_)
+        page_.present(shown_);
 }
 
 }  // namespace glacius::host::web

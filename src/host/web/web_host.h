@@ -17,6 +17,11 @@
 // While the page is hidden the game stands still and its sound is
 // suspended; both take up where they stood when it is seen again.
 //
+// The help key (F1) and the options key (F2), or the page's Help and
+// Options buttons, open the overlay (overlay.h) over the picture. While it is
+// open the game stands still as it does while the page is hidden, no key
+// reaches it, and the host sleeps until the overlay closes.
+//
 // In the fast mode (the page's ?headless) time is virtual, as in the
 // headless host: the run goes as fast as it can, yielding to the browser
 // now and then so that the page stays alive and a test can look at it; its
@@ -32,6 +37,7 @@
 #include <vector>
 
 #include "host/shared/key_bindings.h"
+#include "host/shared/overlay.h"
 #include "host/shared/player_options.h"
 #include "host/shared/raster_frames.h"
 #include "host/shared/real_time_pacer.h"
@@ -125,6 +131,21 @@ public:
     // Draws the last frame again (the page was resized).
     void redraw();
 
+    // The help and options overlay, with the options the page starts with
+    // and what the help says; `changed` is told of each change, once the
+    // host has taken it.
+    void useOverlay(const PlayerOptions& options, Overlay::HelpSource help,
+                    std::function<void(const PlayerOptions&)> changed);
+    // A key of the page, by its KeyboardEvent.code ("Alt+" before it with
+    // Alt): true when the overlay took it (it was open, or the key opens it).
+    bool overlayKey(std::string_view code);
+    // Opens the help or the options (the page's buttons); a second time, closes it.
+    void toggleOverlay(Overlay::View view);
+    // The page's own volume and mute changed: the options show them.
+    void pageVolume(int volume, bool mute);
+    bool overlayOpen() const { return overlay_ && overlay_->open(); }
+    const Overlay* overlay() const { return overlay_ ? &*overlay_ : nullptr; }
+
     // What the display shows now.
     RgbImage picture() const;
 
@@ -142,6 +163,8 @@ private:
     Nanos realElapsed() const;
     void waitForStart();
     void waitWhileHidden();
+    void waitWhileOverlayOpen();
+    void showOverlay();
     void waitForSound();
     void waitForRealTime();
     void yieldNowAndThen();
@@ -171,6 +194,8 @@ private:
     std::size_t framesShown_ = 0;
     KeyBindings bindings_;
     std::function<void(KeyRole)> overlayKey_;
+    std::optional<Overlay> overlay_;
+    std::function<void(const PlayerOptions&)> optionsChanged_;
 };
 
 }  // namespace glacius::host::web

@@ -278,6 +278,40 @@
     muteButton.setAttribute("aria-label", muted ? "Unmute the page" : "Mute the page");
     volumeSlider.value = String(volume);
     if (Module._glacius_set_volume) Module._glacius_set_volume(muted ? 0 : volume / 100);
+    if (Module._glacius_page_volume) Module._glacius_page_volume(volume, muted ? 1 : 0);
+  }
+
+  // --- The player's options of the overlay (F1 help, F2 options, drawn by
+  // the program over the game): the volume and mute are the toolbar's own;
+  // the look, the screenshot's size and the keys are kept here.
+  function keptOptions() {
+    try {
+      const kept = JSON.parse(window.localStorage.getItem("glacius-options") || "{}");
+      return kept && typeof kept === "object" ? kept : {};
+    } catch (e) {
+      return {};
+    }
+  }
+  // As the program reads them at its start: name=value lines.
+  function storedOptionLines() {
+    const kept = keptOptions();
+    const lines = [];
+    if (typeof kept.look === "string") lines.push(`look=${kept.look}`);
+    if (typeof kept.screenshot === "string") lines.push(`screenshot=${kept.screenshot}`);
+    lines.push(`fullscreen=${document.fullscreenElement ? 1 : 0}`);
+    for (const [role, key] of Object.entries(kept.keys || {}))
+      if (typeof key === "string" && key !== "" && !/[=\n]/.test(role + key)) lines.push(`key_${role}=${key}`);
+    return lines.join("\n");
+  }
+  // A key for the overlay by its code; true when it took it.
+  function overlayKey(code) {
+    const bytes = new TextEncoder().encode(code);
+    const text = Module._malloc(bytes.length + 1);
+    Module.HEAPU8.set(bytes, text);
+    Module.HEAPU8[text + bytes.length] = 0;
+    const taken = Module._glacius_overlay_key(text) !== 0;
+    Module._free(text);
+    return taken;
   }
 
   function setVolume(value, mute) {
@@ -335,8 +369,11 @@
     try {
       window.localStorage.setItem("glacius-options", JSON.stringify(storedOptions));
     } catch (e) { /* not kept */ }
+    page.playerOptions = options;
     if (typeof options.look === "string" && page.setLook) page.setLook(options.look);
+    if ("fullscreen" in options && !!options.fullscreen !== !!document.fullscreenElement) toggleFullscreen();
     if ("keys" in options) applyKeys();
+    window.dispatchEvent(new CustomEvent("glacius-options", { detail: options }));
   }
 
   // --- The start gesture.
@@ -466,6 +503,14 @@
   }
 
   window.addEventListener("keydown", (event) => {
+    // The overlay's keys first: the help key and the options key, and every
+    // key while it is open (but those with Ctrl or Meta, the browser's).
+    if (page.ready && page.started && !page.ended && !headless && !event.ctrlKey && !event.metaKey &&
+        !onPageControl(event) && Module._glacius_overlay_key && overlayKey((event.altKey ? "Alt+" : "") + event.code)) {
+      event.preventDefault();
+      event.stopPropagation();
+      return;
+    }
     if ((!isGameKey(event) && !isRoleKey(event)) || onPageControl(event)) return;
     if (page.ended && !headless) {
       // Only the plain ending starts again: a run that ended on a damaged
@@ -536,6 +581,17 @@
   if (!document.fullscreenEnabled) fullButton.classList.add("hidden");
   fullButton.addEventListener("click", () => { start(); toggleFullscreen(); });
 
+  // The Help and Options buttons open the overlay, and close it again.
+  for (const [id, view] of [["help", 1], ["options", 2]]) {
+    const button = document.getElementById(id);
+    if (!button) continue;
+    button.addEventListener("click", () => {
+      start();
+      if (page.ready && Module._glacius_overlay_toggle) Module._glacius_overlay_toggle(view);
+      canvas.focus();
+    });
+  }
+
   function toggleFullscreen() {
     if (!document.fullscreenEnabled) return;
     if (document.fullscreenElement) document.exitFullscreen();
@@ -589,10 +645,11 @@
     fileNames,
     say,
     saveFile,
-    optionsChanged,
     hidden: () => document.visibilityState === "hidden",
     sleepAbout,
     suspendSound,
+    storedOptionLines,
+    optionsChanged,
     soundQueued,
     soundSettled,
     canvasWidth: () => canvas.width,
