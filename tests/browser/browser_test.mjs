@@ -234,6 +234,9 @@ async function movedKeys(browser, base, native) {
     return event.defaultPrevented;
   });
   check(f1, "the help role's F1 is kept from the browser");
+  await waitFor(page, (s) => s.overlay === "help", "the help after F1", 5000);
+  await page.keyboard.press("Escape");
+  await waitFor(page, (s) => s.overlay === "closed", "the help closed", 5000);
   await enterOnTheTitle(page, () => page.keyboard.press("ControlLeft"), title, readPng(join(native, "machine.png")),
     "Ctrl, given the enter role, starts a game");
   await context.close();

@@ -245,10 +245,10 @@ TEST(BrowserKeys, KeysAreGivenToRolesByTheirPlaces) {
          "",
          {{KeyRole::Enter, "F10"}, {KeyRole::F10, "Enter"}}},
         {"a letter with Alt", KeyRole::Help, "Alt+KeyH", "", {{KeyRole::Help, "Alt+KeyH"}}},
-        {"a letter", KeyRole::Enter, "KeyA", "it types a letter", {{KeyRole::Enter, "Enter"}}},
-        {"a digit", KeyRole::Enter, "Digit1", "it types a letter", {{KeyRole::Enter, "Enter"}}},
-        {"a sign", KeyRole::Enter, "BracketLeft", "it types a letter", {{KeyRole::Enter, "Enter"}}},
-        {"Space for another role", KeyRole::Esc, "Space", "it types a letter", {{KeyRole::Esc, "Escape"}}},
+        {"a letter", KeyRole::Enter, "KeyA", "it types a character", {{KeyRole::Enter, "Enter"}}},
+        {"a digit", KeyRole::Enter, "Digit1", "it types a character", {{KeyRole::Enter, "Enter"}}},
+        {"a sign", KeyRole::Enter, "BracketLeft", "it types a character", {{KeyRole::Enter, "Enter"}}},
+        {"Space for another role", KeyRole::Esc, "Space", "it types a character", {{KeyRole::Esc, "Escape"}}},
         {"Backspace", KeyRole::Esc, "Backspace", "it takes back a letter", {{KeyRole::Esc, "Escape"}}},
         {"Tab", KeyRole::Esc, "Tab", "it moves between the page's buttons", {{KeyRole::Esc, "Escape"}}},
         {"Shift", KeyRole::Up, "ShiftLeft", "it changes the letters typed", {{KeyRole::Up, "ArrowUp"}}},
@@ -278,9 +278,9 @@ TEST(WebHost, PageKeysGiveTheirRolesOrGoToTheGameAsTheyAre) {
     keys[static_cast<std::size_t>(KeyRole::Space)] = "ControlLeft";
     keys[static_cast<std::size_t>(KeyRole::Up)] = "Alt+KeyQ";
     keys[static_cast<std::size_t>(KeyRole::Screenshot)] = "F9";
-    keys[static_cast<std::size_t>(KeyRole::Esc)] = "KeyE";  // refused: it types a letter
+    keys[static_cast<std::size_t>(KeyRole::Esc)] = "KeyE";  // refused: it types a character
     EXPECT_EQ(rig.host.setKeys(keys),
-              std::vector<std::string>{"key_esc = KeyE: it types a letter, a digit or a sign; skipped"});
+              std::vector<std::string>{"key_esc = KeyE: it types a character; skipped"});
     std::vector<KeyRole> overlay;
     rig.host.onOverlayKey([&overlay](KeyRole role) { overlay.push_back(role); });
     using PageKey = WebHost::PageKey;

@@ -122,7 +122,7 @@ std::string windowWhyNot(std::string_view name, bool withAlt) {
     }
     const std::optional<KeyStroke> stroke = keyStrokeFor(key, KMOD_NONE);
     if (stroke && stroke->character == 8) return "it takes back a letter of a name";
-    if (stroke && stroke->character >= 32 && stroke->character < 127) return "it types a letter, a digit or a sign";
+    if (stroke && stroke->character >= 32 && stroke->character < 127) return "it types a character";
     return {};
 }
 

@@ -117,7 +117,7 @@ std::string pageWhyNot(std::string_view name, bool withAlt) {
                        isOneOf(name, {"NumpadAdd", "NumpadSubtract", "NumpadMultiply", "NumpadDivide", "NumpadComma",
                                       "Minus", "Equal", "BracketLeft", "BracketRight", "Backslash", "Semicolon",
                                       "Quote", "Backquote", "Comma", "Period", "Slash", "IntlBackslash"});
-    if (typed) return "it types a letter, a digit or a sign";
+    if (typed) return "it types a character";
     return {};
 }
 

@@ -182,12 +182,12 @@ TEST_F(SdlHostTest, AKeyGivenARoleReachesTheGameAsTheRolesPcKey) {
     options.keys[static_cast<std::size_t>(KeyRole::Up)] = "Alt+Q";
     options.keys[static_cast<std::size_t>(KeyRole::Screenshot)] = "F11";
     options.keys[static_cast<std::size_t>(KeyRole::Fullscreen)] = "Alt+F";
-    options.keys[static_cast<std::size_t>(KeyRole::Esc)] = "A";  // refused: it types a letter
+    options.keys[static_cast<std::size_t>(KeyRole::Esc)] = "A";  // refused: it types a character
     std::vector<PlayerOptions> told;
     host.onOptionsChanged([&told](const PlayerOptions& now) { told.push_back(now); });
     const std::vector<std::string> warnings = host.applyOptions(options);
     ASSERT_EQ(warnings.size(), 1U);
-    EXPECT_EQ(warnings[0], "key_esc = A: it types a letter, a digit or a sign; skipped");
+    EXPECT_EQ(warnings[0], "key_esc = A: it types a character; skipped");
     EXPECT_EQ(host.keyBindings().keyOf(KeyRole::Esc), "Escape");
     ASSERT_EQ(told.size(), 1U);  // the keys in force, the refused one at its default
     EXPECT_EQ(told[0].keys[static_cast<std::size_t>(KeyRole::Esc)], "");

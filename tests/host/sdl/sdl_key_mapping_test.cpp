@@ -161,11 +161,11 @@ TEST_F(WindowKeyBindings, KeysAreGivenToRolesOrRefusedWithAReason) {
          "Alt+Left",
          "",
          {{KeyRole::Options, "Alt+Left"}, {KeyRole::Left, "Left"}}},
-        {"a letter", KeyRole::Enter, "A", "it types a letter", {{KeyRole::Enter, "Return"}}},
-        {"a digit", KeyRole::Esc, "7", "it types a letter", {{KeyRole::Esc, "Escape"}}},
-        {"a sign", KeyRole::F10, "[", "it types a letter", {{KeyRole::F10, "F10"}}},
-        {"the keypad's plus", KeyRole::F10, "Keypad +", "it types a letter", {{KeyRole::F10, "F10"}}},
-        {"Space for another role", KeyRole::Enter, "Space", "it types a letter", {{KeyRole::Enter, "Return"}}},
+        {"a letter", KeyRole::Enter, "A", "it types a character", {{KeyRole::Enter, "Return"}}},
+        {"a digit", KeyRole::Esc, "7", "it types a character", {{KeyRole::Esc, "Escape"}}},
+        {"a sign", KeyRole::F10, "[", "it types a character", {{KeyRole::F10, "F10"}}},
+        {"the keypad's plus", KeyRole::F10, "Keypad +", "it types a character", {{KeyRole::F10, "F10"}}},
+        {"Space for another role", KeyRole::Enter, "Space", "it types a character", {{KeyRole::Enter, "Return"}}},
         {"Backspace", KeyRole::Esc, "Backspace", "it takes back a letter", {{KeyRole::Esc, "Escape"}}},
         {"Shift", KeyRole::Up, "Left Shift", "it changes the letters typed", {{KeyRole::Up, "Up"}}},
         {"Caps Lock", KeyRole::Up, "CapsLock", "it changes the letters typed", {{KeyRole::Up, "Up"}}},
@@ -204,7 +204,7 @@ TEST_F(WindowKeyBindings, KeysThatMayNotHaveTheirRoleAreSkippedWithAWarning) {
     EXPECT_EQ(keys.keyOf(KeyRole::Space), "Space");
     EXPECT_EQ(keys.keyOf(KeyRole::Enter), "F5");
     EXPECT_EQ(keys.keyOf(KeyRole::Up), "Up");
-    EXPECT_EQ(keys.warnings(), (std::vector<std::string>{"key_space = A: it types a letter, a digit or a sign; skipped",
+    EXPECT_EQ(keys.warnings(), (std::vector<std::string>{"key_space = A: it types a character; skipped",
                                                          "key_up = Nokey: there is no key called \"Nokey\"; skipped"}));
 }
 
