@@ -21,7 +21,8 @@ std::string HotkeyScreenshots::fileName(std::time_t t, int attempt) {
     return name + ".png";
 }
 
-std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
+std::string HotkeyScreenshots::save(const platform::RgbImage& picture,
+                                    std::optional<formats::PixelAspect> aspect) const {
     if (!folder_) return "no screenshot: no folder for pictures (neither XDG_PICTURES_DIR nor HOME names one)";
     const std::filesystem::path& folder = *folder_;
     std::error_code error;
@@ -35,7 +36,7 @@ std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
         if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) break;
     }
     try {
-        const std::optional<std::string> notice = formats::writePng(file, picture);
+        const std::optional<std::string> notice = formats::writePng(file, picture, aspect);
         return "screenshot saved as " + platform::quotedPath(file.lexically_normal()) +
                (notice ? " (it may not be safe on disk yet)" : "");
     } catch (const formats::PngError& e) {

@@ -92,7 +92,10 @@ void applySettings(const Settings& s, const Options& options, host::sdl::WindowO
         window.x = s.windowX;
         window.y = s.windowY;
     }
-    window.scaling.pixelPerfect = options.pixelPerfect || s.look == host::Look::PixelPerfect;
+    window.look = options.crt            ? host::Look::Crt
+                  : options.pixelPerfect ? host::Look::PixelPerfect
+                                         : s.look.value_or(host::Look::Sharp);
+    window.scaling.pixelPerfect = window.look == host::Look::PixelPerfect;
     window.scaling.aspectCorrection = options.aspectCorrection && s.aspectCorrection.value_or(true);
 }
 
@@ -284,12 +287,15 @@ int runWindowed(const Options& options) {
     try {
         const OpeningWatch watch([&run] { return run->finish(Run::Ending{kExitNormal, true}); });
         host.emplace(run->plan(), window,
-                     [&screenshots](const RgbImage& picture) { return screenshots.save(picture); });
+                     [&screenshots](const RgbImage& picture, std::optional<formats::PixelAspect> aspect) {
+                         return screenshots.save(picture, aspect);
+                     });
     } catch (const sdl::WindowError& e) {
         std::cerr << "glacius: " << e.what() << "; try 'glacius --headless'\n";
         return kExitBadCommandLine;
     }
 
+    host->setScreenshotSize(remembered.settings.screenshot.value_or(host::ScreenshotSize::AsSeen));
     run->start(*host);
     host->listenTo(run->machine().speaker());
     reportFirstFrame(*host);

@@ -32,7 +32,8 @@ void flushNothing(png_structp) {}
 
 // Everything that libpng may jump out of stays in this function, which owns
 // no object with a destructor.
-bool encode(std::vector<std::uint8_t>* file, const RgbImage& image, png_bytepp rows, std::string* error) {
+bool encode(std::vector<std::uint8_t>* file, const RgbImage& image, const PixelAspect* aspect, png_bytepp rows,
+            std::string* error) {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, pngFailed, pngWarning);
     if (png == nullptr) {
         *error = "out of memory";
@@ -47,6 +48,8 @@ bool encode(std::vector<std::uint8_t>* file, const RgbImage& image, png_bytepp r
     png_set_write_fn(png, file, appendBytes, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
                  PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    // Pixels per unit: as many across as a pixel is tall, down as it is wide.
+    if (aspect != nullptr) png_set_pHYs(png, info, aspect->height, aspect->width, PNG_RESOLUTION_UNKNOWN);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -56,7 +59,8 @@ bool encode(std::vector<std::uint8_t>* file, const RgbImage& image, png_bytepp r
 
 }  // namespace
 
-std::optional<std::string> writePng(const std::filesystem::path& path, const RgbImage& image) {
+std::optional<std::string> writePng(const std::filesystem::path& path, const RgbImage& image,
+                                    std::optional<PixelAspect> aspect) {
     if (image.width <= 0 || image.height <= 0 ||
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
         throw PngError("cannot write " + quotedPath(path) + ": the image is empty");
@@ -72,7 +76,7 @@ std::optional<std::string> writePng(const std::filesystem::path& path, const Rgb
 
     std::vector<std::uint8_t> encoded;
     std::string error;
-    if (!encode(&encoded, image, rows.data(), &error))
+    if (!encode(&encoded, image, aspect ? &*aspect : nullptr, rows.data(), &error))
         throw PngError("cannot write " + quotedPath(path) + ": " + error);
     try {
         AsideFile file(path);

@@ -1,5 +1,6 @@
 // Writes what the display shows as a PNG file: one pixel per pixel, the exact
-// palette colours, no scaling.
+// palette colours, no scaling; with the pixels' shape in a pHYs chunk when
+// it is given (pixel_aspect.h), and without one otherwise.
 #pragma once
 
 #include <filesystem>
@@ -7,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "formats/pixel_aspect.h"
 #include "platform/display.h"
 
 namespace glacius::formats {
@@ -24,7 +26,8 @@ public:
 // reason, when it cannot be written. Returns what a save that took place
 // has to say besides (AsideFile::commit: the file may not be safe on disk
 // yet).
-std::optional<std::string> writePng(const std::filesystem::path& path, const RgbImage& image);
+std::optional<std::string> writePng(const std::filesystem::path& path, const RgbImage& image,
+                                    std::optional<PixelAspect> aspect = std::nullopt);
 
 // The same, for a caller that reports rather than stops: why the file could
 // not be written, or nothing when it was (what the save had to say besides

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "host/sdl/key_mapping.h"
+#include "host/shared/as_seen_picture.h"
 
 namespace glacius::host::sdl {
 
@@ -215,9 +216,19 @@ void SdlHost::show(const RgbImage& image, const std::vector<RowBand>& changed, b
                   shown_.pixels.begin() + band.first * width);
 }
 
+void SdlHost::setLook(Look look) {
+    window_.setLook(look);
+    redrawNeeded_ = true;
+    if (display_ != nullptr) show(shown_, {}, true);
+}
+
 void SdlHost::saveHotkeyScreenshot() {
     if (display_ == nullptr || !saveScreenshot_) return;
-    tell(saveScreenshot_(display_->render(machineTime_)));
+    const RgbImage picture = display_->render(machineTime_);
+    if (screenshotSize_ == ScreenshotSize::Raw)
+        tell(saveScreenshot_(picture, monitorPixelAspect(picture)));
+    else
+        tell(saveScreenshot_(asSeenPicture(picture, window_.look()), std::nullopt));
 }
 
 void SdlHost::tell(const std::string& note) {

@@ -23,7 +23,9 @@
 // Y F10 (gamepad.h).
 //
 // Hotkeys of the host itself: Alt+Enter switches between the window and the
-// whole desktop; F12 hands the picture to the program to save, and the
+// whole desktop; F12 hands the picture to the program to save (as the
+// player sees it, 1600x1200 in the window's look, or the raw picture with
+// its pixels' shape: as_seen_picture.h), and the
 // window's title tells for a few seconds what the program said of it (where
 // it went, or why it could not be saved). Every other key goes to the game.
 // Scripted keys do not pass through the window: they are pressed into the
@@ -40,6 +42,7 @@
 #include <string>
 #include <vector>
 
+#include "formats/pixel_aspect.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/sdl_window.h"
 #include "host/shared/raster_frames.h"
@@ -55,8 +58,10 @@ using namespace platform;
 
 class SdlHost final : public Clock, public InputSource {
 public:
-    // Saves the picture that F12 took; returns what to tell the player.
-    using ScreenshotSaver = std::function<std::string(const RgbImage& picture)>;
+    // Saves the picture that F12 took, with its pixels' shape when it is
+    // the raw picture; returns what to tell the player.
+    using ScreenshotSaver =
+        std::function<std::string(const RgbImage& picture, std::optional<formats::PixelAspect> aspect)>;
 
     // Opens the window; SDL's video subsystem must be initialised. F12's
     // pictures go to `saveScreenshot` (without one F12 does nothing).
@@ -90,6 +95,11 @@ public:
     Nanos gameClock() const;
 
     const Window& window() const { return window_; }
+
+    // Draws the picture in `look` from now on, at once.
+    void setLook(Look look);
+    // What F12 saves: the picture as seen, or the raw picture.
+    void setScreenshotSize(ScreenshotSize size) { screenshotSize_ = size; }
 
     // Real time at which the first frame was presented (for measurements).
     std::chrono::steady_clock::time_point firstFrameTime() const { return firstFrame_; }
@@ -136,6 +146,7 @@ private:
     Samples lookedQueueEnd_ = 0;  // the speaker's queue end at the last look
     RgbImage shown_;
     Gamepads gamepads_;
+    ScreenshotSize screenshotSize_ = ScreenshotSize::AsSeen;
 
     // Keys from the window since the last operation began: the keyboard gets
     // them at the start of the next one, never while time passes inside one.

@@ -1,0 +1,304 @@
+#include "host/shared/crt_scaler.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace glacius::host {
+
+namespace {
+
+// The monitor, in the picture's terms (a line is one picture line high, a
+// pixel one pixel of the 320-pixel graphics screen wide).
+constexpr double kGamma = 2.2;
+// The beam's height as a spread (standard deviation), in lines, for the
+// darkest and the brightest light: dim sweeps leave wide dark gaps, white
+// ones nearly close them.
+constexpr double kBeamSpreadDim = 0.17;
+constexpr double kBeamSpreadBright = 0.27;
+// The least spread, in frame rows: on a small frame the sweeps blur into
+// each other rather than beat against the rows.
+constexpr double kLeastSpreadInRows = 0.55;
+// A sweep's light at its centre against the picture's: more than the picture
+// so that the picture, gaps and all, stays about as bright as it was.
+constexpr double kBeamGain = 1.3;
+// The spot's spread across, in pixels: soft edges, still one pixel a pixel.
+constexpr double kSpotSpread = 0.42;
+// The glow: the light spread this far (in pixels and lines) and this much of it added.
+constexpr double kGlowSpreadAcross = 1.6;
+constexpr double kGlowSpreadDown = 1.4;
+constexpr double kGlowStrength = 0.09;
+constexpr int kGraphicsWidth = 320;
+constexpr int kPad = 2;  // black pixels on each side of a padded line
+
+constexpr int kLightMax = 4095;
+
+// Normalised weights of a Gaussian of `spread` over -reach..reach, in parts
+// of `total` that add up to it exactly.
+std::vector<std::uint16_t> gaussianWeights(double spread, int reach, int total) {
+    std::vector<double> raw(static_cast<std::size_t>(2 * reach + 1));
+    double sum = 0;
+    for (int k = -reach; k <= reach; ++k) {
+        const double w = std::exp(-0.5 * (k / spread) * (k / spread));
+        raw[static_cast<std::size_t>(k + reach)] = w;
+        sum += w;
+    }
+    std::vector<std::uint16_t> weights(raw.size());
+    int given = 0;
+    for (std::size_t i = 0; i < raw.size(); ++i) {
+        weights[i] = static_cast<std::uint16_t>(std::lround(raw[i] / sum * total));
+        given += weights[i];
+    }
+    weights[static_cast<std::size_t>(reach)] = static_cast<std::uint16_t>(weights[static_cast<std::size_t>(reach)] + total - given);
+    return weights;
+}
+
+}  // namespace
+
+CrtScaler::CrtScaler(PixelOrder order) {
+    const int redShift = order == PixelOrder::Rgb ? 16 : 0;
+    const int blueShift = order == PixelOrder::Rgb ? 0 : 16;
+    const std::array<int, 3> shifts{redShift, 8, blueShift};
+    opaque_ = order == PixelOrder::Rgba ? 0xFF000000U : 0;
+    for (int v = 0; v < 256; ++v)
+        toLinear_[static_cast<std::size_t>(v)] =
+            static_cast<std::uint16_t>(std::lround(std::pow(v / 255.0, kGamma) * kLightMax));
+    for (int l = 0; l < kLinearLevels; ++l) {
+        const auto v = static_cast<std::uint32_t>(std::lround(std::pow(l / double(kLightMax), 1.0 / kGamma) * 255));
+        for (std::size_t c = 0; c < 3; ++c) toPixel_[c][static_cast<std::size_t>(l)] = v << shifts[c];
+    }
+}
+
+void CrtScaler::prepare(const RgbImage& picture, int frameWidth, int frameHeight) {
+    frameWidth = std::max(1, frameWidth);
+    frameHeight = std::max(1, frameHeight);
+    if (picture.width == pictureWidth_ && picture.height == pictureHeight_ && frameWidth == frameWidth_ &&
+        frameHeight == frameHeight_ && !beam_.empty())
+        return;
+    pictureWidth_ = picture.width;
+    pictureHeight_ = picture.height;
+    frameWidth_ = frameWidth;
+    frameHeight_ = frameHeight;
+    const int w = std::max(1, pictureWidth_);
+    const int h = std::max(1, pictureHeight_);
+    // A text screen of 640 pixels has pixels half as wide: the spot and the
+    // glow keep their size on the tube.
+    const double pixelsPerGraphicsPixel = static_cast<double>(w) / kGraphicsWidth;
+
+    // The beam's profile: the light a sweep of each level gives a row at
+    // each distance from its centre.
+    const double leastSpread = kLeastSpreadInRows * h / frameHeight_;
+    beam_.assign(static_cast<std::size_t>(kDistances) * kBeamLevels, 0);
+    for (int d = 0; d < kDistances; ++d) {
+        const double distance = static_cast<double>(d) / (kDistances - 1);
+        for (int level = 0; level < kBeamLevels; ++level) {
+            const double light = static_cast<double>(level) / (kBeamLevels - 1);
+            const double spread =
+                std::max(leastSpread, kBeamSpreadDim + (kBeamSpreadBright - kBeamSpreadDim) * light);
+            const double lit = kBeamGain * light * std::exp(-0.5 * (distance / spread) * (distance / spread));
+            beam_[static_cast<std::size_t>(d * kBeamLevels + level)] =
+                static_cast<std::uint16_t>(std::lround(lit * kLightMax));
+        }
+    }
+
+    // Across: each frame column's soft spot over the picture pixels nearest it.
+    const double spot = kSpotSpread * pixelsPerGraphicsPixel;
+    soft_.assign(static_cast<std::size_t>(frameWidth_), SoftTap{});
+    glowTaps_.assign(static_cast<std::size_t>(frameWidth_), GlowTap{});
+    for (int x = 0; x < frameWidth_; ++x) {
+        const double at = (x + 0.5) * w / frameWidth_ - 0.5;
+        const int base = static_cast<int>(std::floor(at));
+        SoftTap& tap = soft_[static_cast<std::size_t>(x)];
+        tap.first = base - 1 + kPad;
+        std::array<double, kSoftTaps> raw{};
+        double sum = 0;
+        for (int k = 0; k < kSoftTaps; ++k) {
+            const double off = (base - 1 + k - at) / spot;
+            raw[static_cast<std::size_t>(k)] = std::exp(-0.5 * off * off);
+            sum += raw[static_cast<std::size_t>(k)];
+        }
+        int given = 0;
+        std::size_t largest = 0;
+        for (std::size_t k = 0; k < kSoftTaps; ++k) {
+            tap.weight[k] = static_cast<std::uint16_t>(std::lround(raw[k] / sum * kLinearLevels));
+            given += tap.weight[k];
+            if (raw[k] > raw[largest]) largest = k;
+        }
+        tap.weight[largest] = static_cast<std::uint16_t>(tap.weight[largest] + kLinearLevels - given);
+
+        GlowTap& glow = glowTaps_[static_cast<std::size_t>(x)];
+        const double clamped = std::clamp(at, 0.0, static_cast<double>(w - 1));
+        glow.first = std::min(static_cast<int>(std::floor(clamped)), std::max(0, w - 2));
+        glow.weight = w < 2 ? 0 : static_cast<std::uint32_t>(std::lround((clamped - glow.first) * 256));
+    }
+
+    // Down: each frame row between the two sweeps nearest its centre.
+    rows_.assign(static_cast<std::size_t>(frameHeight_), RowTap{});
+    for (int y = 0; y < frameHeight_; ++y) {
+        const double at = (y + 0.5) * h / frameHeight_ - 0.5;
+        RowTap& tap = rows_[static_cast<std::size_t>(y)];
+        tap.above = static_cast<int>(std::floor(at));
+        const double t = at - tap.above;
+        tap.nearDistance = static_cast<int>(std::lround(t * (kDistances - 1)));
+        tap.farDistance = static_cast<int>(std::lround((1 - t) * (kDistances - 1)));
+        tap.below = static_cast<std::uint32_t>(std::lround(t * 256));
+    }
+
+    glowAcross_ = static_cast<int>(std::ceil(2.5 * kGlowSpreadAcross * pixelsPerGraphicsPixel));
+    glowDown_ = static_cast<int>(std::ceil(2.5 * kGlowSpreadDown));
+    glowAcrossWeights_ = gaussianWeights(kGlowSpreadAcross * pixelsPerGraphicsPixel, glowAcross_, kLinearLevels);
+    glowDownWeights_ =
+        gaussianWeights(kGlowSpreadDown, glowDown_, static_cast<int>(std::lround(kGlowStrength * kLinearLevels)));
+
+    const auto lineSize = static_cast<std::size_t>(w) * 3;
+    padded_.assign(static_cast<std::size_t>(w + 2 * kPad) * 3, 0);
+    swept_.assign(static_cast<std::size_t>(h) * static_cast<std::size_t>(frameWidth_) * 3, 0);
+    litAcross_.assign(static_cast<std::size_t>(h) * lineSize, 0);
+    glow_.assign(static_cast<std::size_t>(h) * lineSize, 0);
+    glowRow_.assign(lineSize, 0);
+    scaled_ = false;
+}
+
+void CrtScaler::sweepLines(const RgbImage& picture, int first, int end) {
+    const int w = pictureWidth_;
+    const auto frameWidth = static_cast<std::size_t>(frameWidth_);
+    for (int y = first; y < end; ++y) {
+        const std::uint32_t* in = picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
+        std::uint16_t* line = padded_.data() + kPad * 3;
+        for (int x = 0; x < w; ++x) {
+            const std::uint32_t p = in[x];
+            line[3 * x] = toLinear_[(p >> 16) & 0xFF];
+            line[3 * x + 1] = toLinear_[(p >> 8) & 0xFF];
+            line[3 * x + 2] = toLinear_[p & 0xFF];
+        }
+        // The soft spot, at the frame's width.
+        std::uint16_t* swept = swept_.data() + static_cast<std::size_t>(y) * frameWidth * 3;
+        for (std::size_t x = 0; x < frameWidth; ++x) {
+            const SoftTap& tap = soft_[x];
+            const std::uint16_t* from = padded_.data() + static_cast<std::size_t>(tap.first) * 3;
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::uint32_t sum = 0;
+                for (std::size_t k = 0; k < kSoftTaps; ++k) sum += std::uint32_t{tap.weight[k]} * from[3 * k + c];
+                swept[3 * x + c] = static_cast<std::uint16_t>(sum >> 12);
+            }
+        }
+        // The light spread across, for the glow.
+        std::uint16_t* lit = litAcross_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
+        for (int x = 0; x < w; ++x) {
+            const int from = std::max(0, x - glowAcross_);
+            const int to = std::min(w - 1, x + glowAcross_);
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::uint32_t sum = 0;
+                for (int k = from; k <= to; ++k)
+                    sum += std::uint32_t{glowAcrossWeights_[static_cast<std::size_t>(k - x + glowAcross_)]} *
+                           line[3 * k + static_cast<int>(c)];
+                lit[3 * x + static_cast<int>(c)] = static_cast<std::uint16_t>(sum >> 12);
+            }
+        }
+    }
+}
+
+void CrtScaler::glowLines(int first, int end) {
+    const int h = pictureHeight_;
+    const auto lineSize = static_cast<std::size_t>(pictureWidth_) * 3;
+    for (int y = first; y < end; ++y) {
+        std::uint16_t* glow = glow_.data() + static_cast<std::size_t>(y) * lineSize;
+        std::vector<std::uint32_t>& sum = glowSum_;
+        sum.assign(lineSize, 0);
+        const int from = std::max(0, y - glowDown_);
+        const int to = std::min(h - 1, y + glowDown_);
+        for (int k = from; k <= to; ++k) {
+            const std::uint32_t weight = glowDownWeights_[static_cast<std::size_t>(k - y + glowDown_)];
+            const std::uint16_t* lit = litAcross_.data() + static_cast<std::size_t>(k) * lineSize;
+            for (std::size_t i = 0; i < lineSize; ++i) sum[i] += weight * lit[i];
+        }
+        for (std::size_t i = 0; i < lineSize; ++i) glow[i] = static_cast<std::uint16_t>(sum[i] >> 12);
+    }
+}
+
+void CrtScaler::drawRows(int first, int end, std::uint32_t* target, std::size_t stride) {
+    const int h = pictureHeight_;
+    const auto frameWidth = static_cast<std::size_t>(frameWidth_);
+    const auto lineSize = static_cast<std::size_t>(pictureWidth_) * 3;
+    const std::uint16_t* const beam = beam_.data();
+    const auto& red = toPixel_[0];
+    const auto& green = toPixel_[1];
+    const auto& blue = toPixel_[2];
+    for (int y = first; y < end; ++y) {
+        const RowTap& tap = rows_[static_cast<std::size_t>(y)];
+        const bool hasAbove = tap.above >= 0 && tap.above < h;
+        const bool hasBelow = tap.above + 1 >= 0 && tap.above + 1 < h;
+        // The glow between the two lines, at the picture's width.
+        const std::uint32_t below = tap.below;
+        const std::uint16_t* glowAbove = hasAbove ? glow_.data() + static_cast<std::size_t>(tap.above) * lineSize : nullptr;
+        const std::uint16_t* glowBelow =
+            hasBelow ? glow_.data() + static_cast<std::size_t>(tap.above + 1) * lineSize : nullptr;
+        for (std::size_t i = 0; i < lineSize; ++i) {
+            const std::uint32_t a = glowAbove != nullptr ? glowAbove[i] : 0;
+            const std::uint32_t b = glowBelow != nullptr ? glowBelow[i] : 0;
+            glowRow_[i] = static_cast<std::uint16_t>((a * (256 - below) + b * below) >> 8);
+        }
+        const std::uint16_t* nearBeam = beam + static_cast<std::size_t>(tap.nearDistance) * kBeamLevels;
+        const std::uint16_t* farBeam = beam + static_cast<std::size_t>(tap.farDistance) * kBeamLevels;
+        const std::uint16_t* lineAbove =
+            hasAbove ? swept_.data() + static_cast<std::size_t>(tap.above) * frameWidth * 3 : nullptr;
+        const std::uint16_t* lineBelow =
+            hasBelow ? swept_.data() + static_cast<std::size_t>(tap.above + 1) * frameWidth * 3 : nullptr;
+        std::uint32_t* out = target + static_cast<std::size_t>(y) * stride;
+        for (std::size_t x = 0; x < frameWidth; ++x) {
+            const GlowTap& glowTap = glowTaps_[x];
+            const std::uint16_t* g = glowRow_.data() + static_cast<std::size_t>(glowTap.first) * 3;
+            std::array<std::uint32_t, 3> light{};
+            for (std::size_t c = 0; c < 3; ++c) {
+                std::uint32_t sum = (std::uint32_t{g[c]} * (256 - glowTap.weight) + std::uint32_t{g[c + 3]} * glowTap.weight) >> 8;
+                if (lineAbove != nullptr) sum += nearBeam[lineAbove[3 * x + c] >> 2];
+                if (lineBelow != nullptr) sum += farBeam[lineBelow[3 * x + c] >> 2];
+                light[c] = std::min<std::uint32_t>(sum, kLightMax);
+            }
+            out[x] = red[light[0]] | green[light[1]] | blue[light[2]] | opaque_;
+        }
+    }
+}
+
+void CrtScaler::scaleInto(const RgbImage& picture, int frameWidth, int frameHeight, std::uint32_t* target,
+                          std::size_t stride) {
+    prepare(picture, frameWidth, frameHeight);
+    if (pictureWidth_ <= 0 || pictureHeight_ <= 0) return;
+    sweepLines(picture, 0, pictureHeight_);
+    glowLines(0, pictureHeight_);
+    drawRows(0, frameHeight_, target, stride);
+    scaled_ = true;
+}
+
+RowBand CrtScaler::rescaleInto(const RgbImage& picture, RowBand changed, std::uint32_t* target, std::size_t stride) {
+    changed.first = std::max(changed.first, 0);
+    changed.end = std::min(changed.end, pictureHeight_);
+    if (changed.first >= changed.end) return {};
+    sweepLines(picture, changed.first, changed.end);
+    // The glow of the changed lines reaches this far around them.
+    const int glowFirst = std::max(0, changed.first - glowDown_);
+    const int glowEnd = std::min(pictureHeight_, changed.end + glowDown_);
+    glowLines(glowFirst, glowEnd);
+    // A row is made of the line above its centre and the next one; the rows
+    // go down the lines in order.
+    const auto touches = [&](const RowTap& tap) { return tap.above + 1 >= glowFirst && tap.above < glowEnd; };
+    int first = 0;
+    while (first < frameHeight_ && !touches(rows_[static_cast<std::size_t>(first)])) ++first;
+    int end = first;
+    while (end < frameHeight_ && touches(rows_[static_cast<std::size_t>(end)])) ++end;
+    drawRows(first, end, target, stride);
+    return {first, end};
+}
+
+const std::vector<std::uint32_t>& CrtScaler::scale(const RgbImage& picture, int frameWidth, int frameHeight) {
+    const auto width = static_cast<std::size_t>(std::max(1, frameWidth));
+    out_.resize(width * static_cast<std::size_t>(std::max(1, frameHeight)));
+    scaleInto(picture, frameWidth, frameHeight, out_.data(), width);
+    return out_;
+}
+
+RowBand CrtScaler::rescale(const RgbImage& picture, RowBand changed) {
+    return rescaleInto(picture, changed, out_.data(), static_cast<std::size_t>(std::max(1, frameWidth_)));
+}
+
+}  // namespace glacius::host
