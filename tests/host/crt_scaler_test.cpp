@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <random>
 #include <vector>
 
@@ -47,7 +48,7 @@ TEST(CrtScaler, LinesAreSweepsWithDarkGapsAndKeepTheirColour) {
         int height;
     };
     const Case cases[] = {
-        {kWhite, 1280, 960}, {kCyan, 1280, 960},  {kRed, 1280, 960},
+        {kWhite, 1280, 960},  {kCyan, 1280, 960}, {kRed, 1280, 960},
         {kWhite, 1440, 1080}, {kRed, 1920, 1440}, {kCyan, 1600, 1200},
     };
     for (const Case& c : cases) {
@@ -92,7 +93,7 @@ TEST(CrtScaler, LightStaysNearWhereThePictureIsLit) {
     const auto at = [&](int x, int y) { return frame[static_cast<std::size_t>(y) * 1280 + x]; };
     EXPECT_GE(brightest(at(640, centreRow(100, 960))), 0xF0);
     EXPECT_GT(brightest(at(150 * 4 - 8, centreRow(100, 960))), 0x10);  // a glow two pixels out
-    EXPECT_EQ(at(150 * 4 - 60, centreRow(100, 960)), 0U);               // and none 15 pixels out
+    EXPECT_EQ(at(150 * 4 - 60, centreRow(100, 960)), 0U);              // and none 15 pixels out
     EXPECT_EQ(at(640, centreRow(70, 960)), 0U);
 }
 
@@ -121,17 +122,29 @@ TEST(CrtScaler, RedrawingTheChangedRowsGivesAWholeDrawing) {
         CrtScaler drawn(c.order);
         drawn.scale(picture, c.width, c.height);
         ASSERT_TRUE(drawn.matches(picture, c.width, c.height));
-        const std::vector<RowBand> changed{{0, 1}, {17, 18}, {100, 104}, {190, 200}};
-        for (const RowBand& band : changed)
-            for (int y = band.first; y < band.end; ++y)
-                for (int x = 0; x < c.pictureWidth; ++x)
-                    picture.pixels[static_cast<std::size_t>(y * c.pictureWidth + x)] = colours[random() % 4];
+        // Whole lines, a few pixels (at the edges too), one pixel.
+        struct Change {
+            RowBand lines;
+            int left;
+            int right;
+        };
+        const int w = c.pictureWidth;
+        const Change changes[] = {
+            {{0, 1}, 0, w}, {{17, 18}, 100, 103}, {{100, 104}, 0, 5}, {{150, 151}, 200, 201}, {{190, 200}, w - 9, w}};
         int redrawn = 0;
-        for (const RowBand& band : changed) {
-            const RowBand rows = drawn.rescale(picture, band);
+        for (const Change& change : changes) {
+            for (int y = change.lines.first; y < change.lines.end; ++y)
+                for (int x = change.left; x < change.right; ++x) {
+                    std::uint32_t& p = picture.pixels[static_cast<std::size_t>(y * w + x)];
+                    p = colours[(std::find(std::begin(colours), std::end(colours), p) - colours + 1 + random() % 3) %
+                                4];
+                }
+            const RowBand rows = drawn.rescale(picture, change.lines);
             EXPECT_LT(rows.first, rows.end);
             redrawn += rows.end - rows.first;
         }
+        // A band told as changed whose pixels are as they were draws nothing.
+        EXPECT_EQ(drawn.rescale(picture, RowBand{50, 60}), RowBand{});
         EXPECT_LT(redrawn, c.height / 2);
         CrtScaler whole(c.order);
         EXPECT_TRUE(drawn.frame() == whole.scale(picture, c.width, c.height));

@@ -49,23 +49,25 @@ std::vector<std::uint16_t> gaussianWeights(double spread, int reach, int total) 
         weights[i] = static_cast<std::uint16_t>(std::lround(raw[i] / sum * total));
         given += weights[i];
     }
-    weights[static_cast<std::size_t>(reach)] = static_cast<std::uint16_t>(weights[static_cast<std::size_t>(reach)] + total - given);
+    weights[static_cast<std::size_t>(reach)] =
+        static_cast<std::uint16_t>(weights[static_cast<std::size_t>(reach)] + total - given);
     return weights;
 }
 
 }  // namespace
 
-CrtScaler::CrtScaler(PixelOrder order) {
-    const int redShift = order == PixelOrder::Rgb ? 16 : 0;
-    const int blueShift = order == PixelOrder::Rgb ? 0 : 16;
-    const std::array<int, 3> shifts{redShift, 8, blueShift};
-    opaque_ = order == PixelOrder::Rgba ? 0xFF000000U : 0;
+CrtScaler::CrtScaler(PixelOrder order)
+    : redShift_(order == PixelOrder::Rgb ? 16 : 0),
+      blueShift_(order == PixelOrder::Rgb ? 0 : 16),
+      opaque_(order == PixelOrder::Rgba ? 0xFF000000U : 0) {
     for (int v = 0; v < 256; ++v)
         toLinear_[static_cast<std::size_t>(v)] =
             static_cast<std::uint16_t>(std::lround(std::pow(v / 255.0, kGamma) * kLightMax));
     for (int l = 0; l < kLinearLevels; ++l) {
-        const auto v = static_cast<std::uint32_t>(std::lround(std::pow(l / double(kLightMax), 1.0 / kGamma) * 255));
-        for (std::size_t c = 0; c < 3; ++c) toPixel_[c][static_cast<std::size_t>(l)] = v << shifts[c];
+        toGamma_[static_cast<std::size_t>(l)] =
+            static_cast<std::uint8_t>(std::lround(std::pow(l / double(kLightMax), 1.0 / kGamma) * 255));
+        toCode_[static_cast<std::size_t>(l)] =
+            static_cast<std::uint8_t>(std::lround(std::sqrt(l / double(kLightMax)) * 255));
     }
 }
 
@@ -92,9 +94,9 @@ void CrtScaler::prepare(const RgbImage& picture, int frameWidth, int frameHeight
     for (int d = 0; d < kDistances; ++d) {
         const double distance = static_cast<double>(d) / (kDistances - 1);
         for (int level = 0; level < kBeamLevels; ++level) {
-            const double light = static_cast<double>(level) / (kBeamLevels - 1);
-            const double spread =
-                std::max(leastSpread, kBeamSpreadDim + (kBeamSpreadBright - kBeamSpreadDim) * light);
+            const double code = static_cast<double>(level) / (kBeamLevels - 1);
+            const double light = code * code;
+            const double spread = std::max(leastSpread, kBeamSpreadDim + (kBeamSpreadBright - kBeamSpreadDim) * light);
             const double lit = kBeamGain * light * std::exp(-0.5 * (distance / spread) * (distance / spread));
             beam_[static_cast<std::size_t>(d * kBeamLevels + level)] =
                 static_cast<std::uint16_t>(std::lround(lit * kLightMax));
@@ -152,16 +154,19 @@ void CrtScaler::prepare(const RgbImage& picture, int frameWidth, int frameHeight
 
     const auto lineSize = static_cast<std::size_t>(w) * 3;
     padded_.assign(static_cast<std::size_t>(w + 2 * kPad) * 3, 0);
+    // The old frame's buffers go before the new ones are made, so that the
+    // two are never held at once.
+    std::vector<std::uint8_t>().swap(swept_);
     swept_.assign(static_cast<std::size_t>(h) * static_cast<std::size_t>(frameWidth_) * 3, 0);
     litAcross_.assign(static_cast<std::size_t>(h) * lineSize, 0);
     glow_.assign(static_cast<std::size_t>(h) * lineSize, 0);
     glowRow_.assign(lineSize, 0);
+    dark_.assign(std::max(lineSize, static_cast<std::size_t>(frameWidth_) * 3), 0);
     scaled_ = false;
 }
 
-void CrtScaler::sweepLines(const RgbImage& picture, int first, int end) {
+void CrtScaler::sweepLines(const RgbImage& picture, int first, int end, Span columns, Span pixels) {
     const int w = pictureWidth_;
-    const auto frameWidth = static_cast<std::size_t>(frameWidth_);
     for (int y = first; y < end; ++y) {
         const std::uint32_t* in = picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
         std::uint16_t* line = padded_.data() + kPad * 3;
@@ -171,91 +176,100 @@ void CrtScaler::sweepLines(const RgbImage& picture, int first, int end) {
             line[3 * x + 1] = toLinear_[(p >> 8) & 0xFF];
             line[3 * x + 2] = toLinear_[p & 0xFF];
         }
-        // The soft spot, at the frame's width.
-        std::uint16_t* swept = swept_.data() + static_cast<std::size_t>(y) * frameWidth * 3;
-        for (std::size_t x = 0; x < frameWidth; ++x) {
-            const SoftTap& tap = soft_[x];
+        // The soft spot, at the frame's width, kept as the beam table's level.
+        std::uint8_t* swept = swept_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth_) * 3;
+        for (int x = columns.first; x < columns.end; ++x) {
+            const SoftTap& tap = soft_[static_cast<std::size_t>(x)];
             const std::uint16_t* from = padded_.data() + static_cast<std::size_t>(tap.first) * 3;
             for (std::size_t c = 0; c < 3; ++c) {
                 std::uint32_t sum = 0;
                 for (std::size_t k = 0; k < kSoftTaps; ++k) sum += std::uint32_t{tap.weight[k]} * from[3 * k + c];
-                swept[3 * x + c] = static_cast<std::uint16_t>(sum >> 12);
+                swept[3 * x + static_cast<int>(c)] = toCode_[sum >> 12];
             }
         }
         // The light spread across, for the glow.
-        std::uint16_t* lit = litAcross_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
-        for (int x = 0; x < w; ++x) {
+        std::uint8_t* lit = litAcross_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
+        for (int x = pixels.first; x < pixels.end; ++x) {
             const int from = std::max(0, x - glowAcross_);
             const int to = std::min(w - 1, x + glowAcross_);
-            for (std::size_t c = 0; c < 3; ++c) {
+            for (int c = 0; c < 3; ++c) {
                 std::uint32_t sum = 0;
                 for (int k = from; k <= to; ++k)
                     sum += std::uint32_t{glowAcrossWeights_[static_cast<std::size_t>(k - x + glowAcross_)]} *
-                           line[3 * k + static_cast<int>(c)];
-                lit[3 * x + static_cast<int>(c)] = static_cast<std::uint16_t>(sum >> 12);
+                           line[3 * k + c];
+                lit[3 * x + c] = static_cast<std::uint8_t>(sum >> 16);
             }
         }
     }
 }
 
-void CrtScaler::glowLines(int first, int end) {
+void CrtScaler::glowLines(int first, int end, Span pixels) {
     const int h = pictureHeight_;
     const auto lineSize = static_cast<std::size_t>(pictureWidth_) * 3;
+    const auto from = static_cast<std::size_t>(pixels.first) * 3;
+    const auto to = static_cast<std::size_t>(pixels.end) * 3;
     for (int y = first; y < end; ++y) {
-        std::uint16_t* glow = glow_.data() + static_cast<std::size_t>(y) * lineSize;
+        std::uint8_t* glow = glow_.data() + static_cast<std::size_t>(y) * lineSize;
         std::vector<std::uint32_t>& sum = glowSum_;
-        sum.assign(lineSize, 0);
-        const int from = std::max(0, y - glowDown_);
-        const int to = std::min(h - 1, y + glowDown_);
-        for (int k = from; k <= to; ++k) {
+        sum.resize(lineSize);
+        std::fill(sum.begin() + static_cast<std::ptrdiff_t>(from), sum.begin() + static_cast<std::ptrdiff_t>(to), 0U);
+        for (int k = std::max(0, y - glowDown_); k <= std::min(h - 1, y + glowDown_); ++k) {
             const std::uint32_t weight = glowDownWeights_[static_cast<std::size_t>(k - y + glowDown_)];
-            const std::uint16_t* lit = litAcross_.data() + static_cast<std::size_t>(k) * lineSize;
-            for (std::size_t i = 0; i < lineSize; ++i) sum[i] += weight * lit[i];
+            const std::uint8_t* lit = litAcross_.data() + static_cast<std::size_t>(k) * lineSize;
+            for (std::size_t i = from; i < to; ++i) sum[i] += weight * lit[i];
         }
-        for (std::size_t i = 0; i < lineSize; ++i) glow[i] = static_cast<std::uint16_t>(sum[i] >> 12);
+        // lit is light / 16, and the glow is kept as light / 2.
+        for (std::size_t i = from; i < to; ++i)
+            glow[i] = static_cast<std::uint8_t>(std::min<std::uint32_t>(sum[i] >> 9, 255));
     }
 }
 
-void CrtScaler::drawRows(int first, int end, std::uint32_t* target, std::size_t stride) {
+void CrtScaler::drawRows(int first, int end, Span columns, std::uint32_t* target, std::size_t stride) {
+    if (columns.first >= columns.end) return;
     const int h = pictureHeight_;
     const auto frameWidth = static_cast<std::size_t>(frameWidth_);
     const auto lineSize = static_cast<std::size_t>(pictureWidth_) * 3;
     const std::uint16_t* const beam = beam_.data();
-    const auto& red = toPixel_[0];
-    const auto& green = toPixel_[1];
-    const auto& blue = toPixel_[2];
+    const std::uint8_t* const gamma = toGamma_.data();
+    const int redShift = redShift_;
+    const int blueShift = blueShift_;
+    const std::uint32_t opaque = opaque_;
+    // The glow's picture pixels that the columns are made of.
+    const auto glowFrom = static_cast<std::size_t>(glowTaps_[static_cast<std::size_t>(columns.first)].first) * 3;
+    const auto glowTo = std::min(
+        lineSize, static_cast<std::size_t>(glowTaps_[static_cast<std::size_t>(columns.end - 1)].first + 2) * 3);
     for (int y = first; y < end; ++y) {
         const RowTap& tap = rows_[static_cast<std::size_t>(y)];
         const bool hasAbove = tap.above >= 0 && tap.above < h;
         const bool hasBelow = tap.above + 1 >= 0 && tap.above + 1 < h;
         // The glow between the two lines, at the picture's width.
         const std::uint32_t below = tap.below;
-        const std::uint16_t* glowAbove = hasAbove ? glow_.data() + static_cast<std::size_t>(tap.above) * lineSize : nullptr;
-        const std::uint16_t* glowBelow =
-            hasBelow ? glow_.data() + static_cast<std::size_t>(tap.above + 1) * lineSize : nullptr;
-        for (std::size_t i = 0; i < lineSize; ++i) {
-            const std::uint32_t a = glowAbove != nullptr ? glowAbove[i] : 0;
-            const std::uint32_t b = glowBelow != nullptr ? glowBelow[i] : 0;
-            glowRow_[i] = static_cast<std::uint16_t>((a * (256 - below) + b * below) >> 8);
-        }
+        const std::uint8_t* glowAbove =
+            hasAbove ? glow_.data() + static_cast<std::size_t>(tap.above) * lineSize : dark_.data();
+        const std::uint8_t* glowBelow =
+            hasBelow ? glow_.data() + static_cast<std::size_t>(tap.above + 1) * lineSize : dark_.data();
+        for (std::size_t i = glowFrom; i < glowTo; ++i)
+            glowRow_[i] = static_cast<std::uint16_t>((glowAbove[i] * (256 - below) + glowBelow[i] * below) >> 7);
         const std::uint16_t* nearBeam = beam + static_cast<std::size_t>(tap.nearDistance) * kBeamLevels;
         const std::uint16_t* farBeam = beam + static_cast<std::size_t>(tap.farDistance) * kBeamLevels;
-        const std::uint16_t* lineAbove =
-            hasAbove ? swept_.data() + static_cast<std::size_t>(tap.above) * frameWidth * 3 : nullptr;
-        const std::uint16_t* lineBelow =
-            hasBelow ? swept_.data() + static_cast<std::size_t>(tap.above + 1) * frameWidth * 3 : nullptr;
+        const std::uint8_t* lineAbove =
+            hasAbove ? swept_.data() + static_cast<std::size_t>(tap.above) * frameWidth * 3 : dark_.data();
+        const std::uint8_t* lineBelow =
+            hasBelow ? swept_.data() + static_cast<std::size_t>(tap.above + 1) * frameWidth * 3 : dark_.data();
         std::uint32_t* out = target + static_cast<std::size_t>(y) * stride;
-        for (std::size_t x = 0; x < frameWidth; ++x) {
-            const GlowTap& glowTap = glowTaps_[x];
+        for (auto x = static_cast<std::size_t>(columns.first); x < static_cast<std::size_t>(columns.end); ++x) {
+            const GlowTap glowTap = glowTaps_[x];
             const std::uint16_t* g = glowRow_.data() + static_cast<std::size_t>(glowTap.first) * 3;
-            std::array<std::uint32_t, 3> light{};
-            for (std::size_t c = 0; c < 3; ++c) {
-                std::uint32_t sum = (std::uint32_t{g[c]} * (256 - glowTap.weight) + std::uint32_t{g[c + 3]} * glowTap.weight) >> 8;
-                if (lineAbove != nullptr) sum += nearBeam[lineAbove[3 * x + c] >> 2];
-                if (lineBelow != nullptr) sum += farBeam[lineBelow[3 * x + c] >> 2];
-                light[c] = std::min<std::uint32_t>(sum, kLightMax);
-            }
-            out[x] = red[light[0]] | green[light[1]] | blue[light[2]] | opaque_;
+            const std::uint32_t second = glowTap.weight;
+            const std::uint32_t firstShare = 256 - second;
+            const std::uint8_t* a = lineAbove + 3 * x;
+            const std::uint8_t* b = lineBelow + 3 * x;
+            const auto lit = [&](std::size_t c) {
+                const std::uint32_t sum =
+                    ((g[c] * firstShare + g[c + 3] * second) >> 8) + nearBeam[a[c]] + farBeam[b[c]];
+                return std::uint32_t{gamma[std::min<std::uint32_t>(sum, kLightMax)]};
+            };
+            out[x] = lit(0) << redShift | lit(1) << 8 | lit(2) << blueShift | opaque;
         }
     }
 }
@@ -264,9 +278,10 @@ void CrtScaler::scaleInto(const RgbImage& picture, int frameWidth, int frameHeig
                           std::size_t stride) {
     prepare(picture, frameWidth, frameHeight);
     if (pictureWidth_ <= 0 || pictureHeight_ <= 0) return;
-    sweepLines(picture, 0, pictureHeight_);
-    glowLines(0, pictureHeight_);
-    drawRows(0, frameHeight_, target, stride);
+    sweepLines(picture, 0, pictureHeight_, Span{0, frameWidth_}, Span{0, pictureWidth_});
+    glowLines(0, pictureHeight_, Span{0, pictureWidth_});
+    drawRows(0, frameHeight_, Span{0, frameWidth_}, target, stride);
+    last_ = picture.pixels;
     scaled_ = true;
 }
 
@@ -274,11 +289,39 @@ RowBand CrtScaler::rescaleInto(const RgbImage& picture, RowBand changed, std::ui
     changed.first = std::max(changed.first, 0);
     changed.end = std::min(changed.end, pictureHeight_);
     if (changed.first >= changed.end) return {};
-    sweepLines(picture, changed.first, changed.end);
-    // The glow of the changed lines reaches this far around them.
+    // The pixels that changed, across: most changes are small (a lamp, a
+    // digit, the wandering pixel), and only what they reach is drawn again.
+    const auto w = static_cast<std::size_t>(pictureWidth_);
+    int leftmost = pictureWidth_;
+    int rightmost = -1;
+    for (int y = changed.first; y < changed.end; ++y) {
+        const std::uint32_t* now = picture.pixels.data() + static_cast<std::size_t>(y) * w;
+        std::uint32_t* before = last_.data() + static_cast<std::size_t>(y) * w;
+        for (int x = 0; x < pictureWidth_; ++x)
+            if (now[x] != before[x]) {
+                leftmost = std::min(leftmost, x);
+                rightmost = std::max(rightmost, x);
+            }
+        std::copy(now, now + w, before);
+    }
+    if (rightmost < 0) return {};
+    // Their light spreads this far across, and the glow's this far down.
+    const Span pixels{std::max(0, leftmost - glowAcross_), std::min(pictureWidth_, rightmost + 1 + glowAcross_)};
     const int glowFirst = std::max(0, changed.first - glowDown_);
     const int glowEnd = std::min(pictureHeight_, changed.end + glowDown_);
-    glowLines(glowFirst, glowEnd);
+    // A frame column is made of the picture pixels of its soft spot and of
+    // the two of its glow; the columns go across the pixels in order.
+    const auto reaches = [&](std::size_t x) {
+        const int spot = soft_[x].first - kPad;
+        const int glow = glowTaps_[x].first;
+        return (spot + kSoftTaps > leftmost && spot <= rightmost) || (glow + 2 > pixels.first && glow < pixels.end);
+    };
+    Span columns{0, 0};
+    while (columns.first < frameWidth_ && !reaches(static_cast<std::size_t>(columns.first))) ++columns.first;
+    columns.end = columns.first;
+    while (columns.end < frameWidth_ && reaches(static_cast<std::size_t>(columns.end))) ++columns.end;
+    sweepLines(picture, changed.first, changed.end, columns, pixels);
+    glowLines(glowFirst, glowEnd, pixels);
     // A row is made of the line above its centre and the next one; the rows
     // go down the lines in order.
     const auto touches = [&](const RowTap& tap) { return tap.above + 1 >= glowFirst && tap.above < glowEnd; };
@@ -286,7 +329,7 @@ RowBand CrtScaler::rescaleInto(const RgbImage& picture, RowBand changed, std::ui
     while (first < frameHeight_ && !touches(rows_[static_cast<std::size_t>(first)])) ++first;
     int end = first;
     while (end < frameHeight_ && touches(rows_[static_cast<std::size_t>(end)])) ++end;
-    drawRows(first, end, target, stride);
+    drawRows(first, end, columns, target, stride);
     return {first, end};
 }
 

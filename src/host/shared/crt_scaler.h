@@ -56,7 +56,7 @@ public:
 
 private:
     static constexpr int kLinearLevels = 4096;  // light, 12 bits
-    static constexpr int kBeamLevels = 1024;    // the beam's table is indexed by 10 bits of light
+    static constexpr int kBeamLevels = 256;     // the beam's table is indexed by a light's code (toCode_)
     static constexpr int kDistances = 64;       // and by the row's distance from the sweep, 0..1 line
     static constexpr int kSoftTaps = 4;         // picture pixels in a frame pixel's soft sweep
 
@@ -68,9 +68,9 @@ private:
     };
     // For one frame row: the sweep above it and how far each sweep is.
     struct RowTap {
-        int above = 0;         // the picture line above the row's centre (-1: none)
-        int nearDistance = 0;  // its distance from the row, 0..kDistances-1
-        int farDistance = 0;   // the next line's
+        int above = 0;            // the picture line above the row's centre (-1: none)
+        int nearDistance = 0;     // its distance from the row, 0..kDistances-1
+        int farDistance = 0;      // the next line's
         std::uint32_t below = 0;  // the next line's share of the glow, 0..256
     };
     // For one frame column: the glow's two picture pixels and the second's share.
@@ -79,10 +79,17 @@ private:
         std::uint32_t weight = 0;  // 0..256
     };
 
+    // Columns or pixels [first, end).
+    struct Span {
+        int first = 0;
+        int end = 0;
+    };
     void prepare(const RgbImage& picture, int frameWidth, int frameHeight);
-    void sweepLines(const RgbImage& picture, int first, int end);
-    void glowLines(int first, int end);
-    void drawRows(int first, int end, std::uint32_t* target, std::size_t stride);
+    // Lines [first, end): softened across in the frame's `columns`, their
+    // light spread across in the picture's `pixels`.
+    void sweepLines(const RgbImage& picture, int first, int end, Span columns, Span pixels);
+    void glowLines(int first, int end, Span pixels);
+    void drawRows(int first, int end, Span columns, std::uint32_t* target, std::size_t stride);
 
     int pictureWidth_ = 0;
     int pictureHeight_ = 0;
@@ -92,10 +99,15 @@ private:
     int glowAcross_ = 0;  // the glow's reach, in picture pixels across
     int glowDown_ = 0;    // and in lines down
 
+    int redShift_ = 16;  // where the channels go in a pixel's word
+    int blueShift_ = 0;
+    std::uint32_t opaque_ = 0;  // the alpha bits, if any
     std::array<std::uint16_t, 256> toLinear_{};
-    std::array<std::array<std::uint32_t, kLinearLevels>, 3> toPixel_{};  // light to the channel's bits, r g b
-    std::uint32_t opaque_ = 0;                                            // the alpha bits, if any
-    std::vector<std::uint16_t> beam_;  // [distance][level]: the light of a sweep at that distance
+    std::array<std::uint8_t, kLinearLevels> toGamma_{};
+    // Light as a code of 8 bits, the square root of the light: as fine in
+    // the dark as the eye is, in a byte a channel.
+    std::array<std::uint8_t, kLinearLevels> toCode_{};
+    std::vector<std::uint16_t> beam_;               // [distance][level]: the light of a sweep at that distance
     std::vector<std::uint16_t> glowAcrossWeights_;  // out of 4096, 2 * glowAcross_ + 1
     std::vector<std::uint16_t> glowDownWeights_;    // out of 4096, 2 * glowDown_ + 1
 
@@ -103,13 +115,15 @@ private:
     std::vector<RowTap> rows_;
     std::vector<GlowTap> glowTaps_;
 
-    std::vector<std::uint16_t> padded_;  // one picture line in light, black beyond its ends, r g b
-    std::vector<std::uint16_t> swept_;   // every line softened to the frame's width, r g b
-    std::vector<std::uint16_t> litAcross_;  // every line's light spread across, picture width, r g b
-    std::vector<std::uint16_t> glow_;       // and spread down too: the glow, r g b
-    std::vector<std::uint16_t> glowRow_;    // one frame row's glow at picture width
-    std::vector<std::uint32_t> glowSum_;    // one line's glow as it is added up
-    std::vector<std::uint32_t> out_;        // the frame, for scale() and rescale()
+    std::vector<std::uint16_t> padded_;    // one picture line in light, black beyond its ends, r g b
+    std::vector<std::uint8_t> swept_;      // every line softened to the frame's width, r g b, as codes
+    std::vector<std::uint8_t> litAcross_;  // every line's light spread across, picture width, r g b, 8 bits
+    std::vector<std::uint8_t> glow_;       // and spread down too: the glow, r g b, in halves of light
+    std::vector<std::uint16_t> glowRow_;   // one frame row's glow at picture width
+    std::vector<std::uint32_t> glowSum_;   // one line's glow as it is added up
+    std::vector<std::uint8_t> dark_;       // a line of no light, for the rows beyond the picture
+    std::vector<std::uint32_t> last_;      // the picture last drawn
+    std::vector<std::uint32_t> out_;       // the frame, for scale() and rescale()
 };
 
 }  // namespace glacius::host
