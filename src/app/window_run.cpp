@@ -286,10 +286,9 @@ int runWindowed(const Options& options) {
     applySettings(remembered.settings, options, window);
     try {
         const OpeningWatch watch([&run] { return run->finish(Run::Ending{kExitNormal, true}); });
-        host.emplace(run->plan(), window,
-                     [&screenshots](const RgbImage& picture, std::optional<formats::PixelAspect> aspect) {
-                         return screenshots.save(picture, aspect);
-                     });
+        host.emplace(run->plan(), window, [&screenshots](const RgbImage& picture, std::optional<Look> asSeenIn) {
+            return screenshots.save(picture, asSeenIn);
+        });
     } catch (const sdl::WindowError& e) {
         std::cerr << "glacius: " << e.what() << "; try 'glacius --headless'\n";
         return kExitBadCommandLine;

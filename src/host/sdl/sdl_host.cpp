@@ -6,7 +6,6 @@
 #include <utility>
 
 #include "host/sdl/key_mapping.h"
-#include "host/shared/as_seen_picture.h"
 
 namespace glacius::host::sdl {
 
@@ -224,11 +223,8 @@ void SdlHost::setLook(Look look) {
 
 void SdlHost::saveHotkeyScreenshot() {
     if (display_ == nullptr || !saveScreenshot_) return;
-    const RgbImage picture = display_->render(machineTime_);
-    if (screenshotSize_ == ScreenshotSize::Raw)
-        tell(saveScreenshot_(picture, monitorPixelAspect(picture)));
-    else
-        tell(saveScreenshot_(asSeenPicture(picture, window_.look()), std::nullopt));
+    tell(saveScreenshot_(display_->render(machineTime_),
+                         screenshotSize_ == ScreenshotSize::Raw ? std::nullopt : std::optional<Look>(window_.look())));
 }
 
 void SdlHost::tell(const std::string& note) {

@@ -42,7 +42,6 @@
 #include <string>
 #include <vector>
 
-#include "formats/pixel_aspect.h"
 #include "host/sdl/gamepad.h"
 #include "host/sdl/sdl_window.h"
 #include "host/shared/raster_frames.h"
@@ -58,10 +57,10 @@ using namespace platform;
 
 class SdlHost final : public Clock, public InputSource {
 public:
-    // Saves the picture that F12 took, with its pixels' shape when it is
-    // the raw picture; returns what to tell the player.
-    using ScreenshotSaver =
-        std::function<std::string(const RgbImage& picture, std::optional<formats::PixelAspect> aspect)>;
+    // Saves the picture that F12 took: as the player sees it in the look
+    // given (as_seen_picture.h), or the raw picture when none is; returns
+    // what to tell the player.
+    using ScreenshotSaver = std::function<std::string(const RgbImage& picture, std::optional<Look> asSeenIn)>;
 
     // Opens the window; SDL's video subsystem must be initialised. F12's
     // pictures go to `saveScreenshot` (without one F12 does nothing).

@@ -4,27 +4,31 @@
 #include <cstddef>
 #include <numeric>
 
-#include "host/shared/crt_scaler.h"
-
 namespace glacius::host {
+
+AsSeenRows::AsSeenRows(const RgbImage& picture, Look look) : picture_(picture), crt_(look == Look::Crt) {
+    if (crt_) scaler_.prepareRows(picture, kAsSeenWidth, kAsSeenHeight);
+}
+
+void AsSeenRows::row(int y, std::uint32_t* row) {
+    if (crt_) {
+        scaler_.drawRow(y, row);
+        return;
+    }
+    // Nearest neighbour: each pixel a block of its own colour.
+    const std::uint32_t* in = picture_.pixels.data() + static_cast<std::size_t>(y * picture_.height / kAsSeenHeight) *
+                                                           static_cast<std::size_t>(picture_.width);
+    for (int x = 0; x < kAsSeenWidth; ++x) row[x] = in[x * picture_.width / kAsSeenWidth];
+}
 
 RgbImage asSeenPicture(const RgbImage& picture, Look look) {
     RgbImage out;
     if (picture.width <= 0 || picture.height <= 0) return out;
     out.width = kAsSeenWidth;
     out.height = kAsSeenHeight;
-    if (look == Look::Crt) {
-        CrtScaler crt;
-        out.pixels = crt.scale(picture, kAsSeenWidth, kAsSeenHeight);
-        return out;
-    }
     out.pixels.resize(static_cast<std::size_t>(kAsSeenWidth) * kAsSeenHeight);
-    for (int y = 0; y < kAsSeenHeight; ++y) {
-        const std::uint32_t* in =
-            picture.pixels.data() + static_cast<std::size_t>(y * picture.height / kAsSeenHeight) * picture.width;
-        std::uint32_t* row = out.pixels.data() + static_cast<std::size_t>(y) * kAsSeenWidth;
-        for (int x = 0; x < kAsSeenWidth; ++x) row[x] = in[x * picture.width / kAsSeenWidth];
-    }
+    AsSeenRows rows(picture, look);
+    for (int y = 0; y < kAsSeenHeight; ++y) rows.row(y, out.pixels.data() + static_cast<std::size_t>(y) * kAsSeenWidth);
     return out;
 }
 

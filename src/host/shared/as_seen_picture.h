@@ -6,7 +6,10 @@
 // goes with it, for a viewer to show it right.
 #pragma once
 
+#include <cstdint>
+
 #include "formats/pixel_aspect.h"
+#include "host/shared/crt_scaler.h"
 #include "host/shared/player_options.h"
 #include "platform/display.h"
 
@@ -16,6 +19,19 @@ using namespace platform;
 
 inline constexpr int kAsSeenWidth = 1600;
 inline constexpr int kAsSeenHeight = 1200;
+
+// The picture as seen, a row at a time, so that it need not be held whole.
+class AsSeenRows {
+public:
+    AsSeenRows(const RgbImage& picture, Look look);
+    // Row y, kAsSeenWidth pixels as 0xRRGGBB, into `row`.
+    void row(int y, std::uint32_t* row);
+
+private:
+    const RgbImage& picture_;
+    bool crt_;
+    CrtScaler scaler_;
+};
 
 RgbImage asSeenPicture(const RgbImage& picture, Look look);
 

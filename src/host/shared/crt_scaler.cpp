@@ -256,7 +256,7 @@ void CrtScaler::drawRows(int first, int end, Span columns, std::uint32_t* target
             hasAbove ? swept_.data() + static_cast<std::size_t>(tap.above) * frameWidth * 3 : dark_.data();
         const std::uint8_t* lineBelow =
             hasBelow ? swept_.data() + static_cast<std::size_t>(tap.above + 1) * frameWidth * 3 : dark_.data();
-        std::uint32_t* out = target + static_cast<std::size_t>(y) * stride;
+        std::uint32_t* out = target + static_cast<std::size_t>(y - first) * stride;
         for (auto x = static_cast<std::size_t>(columns.first); x < static_cast<std::size_t>(columns.end); ++x) {
             const GlowTap glowTap = glowTaps_[x];
             const std::uint16_t* g = glowRow_.data() + static_cast<std::size_t>(glowTap.first) * 3;
@@ -283,6 +283,20 @@ void CrtScaler::scaleInto(const RgbImage& picture, int frameWidth, int frameHeig
     drawRows(0, frameHeight_, Span{0, frameWidth_}, target, stride);
     last_ = picture.pixels;
     scaled_ = true;
+}
+
+void CrtScaler::prepareRows(const RgbImage& picture, int frameWidth, int frameHeight) {
+    prepare(picture, frameWidth, frameHeight);
+    if (pictureWidth_ <= 0 || pictureHeight_ <= 0) return;
+    sweepLines(picture, 0, pictureHeight_, Span{0, frameWidth_}, Span{0, pictureWidth_});
+    glowLines(0, pictureHeight_, Span{0, pictureWidth_});
+    last_ = picture.pixels;
+    scaled_ = true;
+}
+
+void CrtScaler::drawRow(int y, std::uint32_t* row) {
+    if (y < 0 || y >= frameHeight_ || pictureWidth_ <= 0 || pictureHeight_ <= 0) return;
+    drawRows(y, y + 1, Span{0, frameWidth_}, row, 0);
 }
 
 RowBand CrtScaler::rescaleInto(const RgbImage& picture, RowBand changed, std::uint32_t* target, std::size_t stride) {
@@ -329,7 +343,7 @@ RowBand CrtScaler::rescaleInto(const RgbImage& picture, RowBand changed, std::ui
     while (first < frameHeight_ && !touches(rows_[static_cast<std::size_t>(first)])) ++first;
     int end = first;
     while (end < frameHeight_ && touches(rows_[static_cast<std::size_t>(end)])) ++end;
-    drawRows(first, end, columns, target, stride);
+    drawRows(first, end, columns, target + static_cast<std::size_t>(first) * stride, stride);
     return {first, end};
 }
 

@@ -43,6 +43,12 @@ public:
     // scaleInto() would give. The target must be the same.
     RowBand rescaleInto(const RgbImage& picture, RowBand changed, std::uint32_t* target, std::size_t stride);
 
+    // Row by row, for a frame that is never held whole (a screenshot
+    // written as it is made): prepareRows(), then drawRow() for each row y
+    // into `row` (frameWidth pixels).
+    void prepareRows(const RgbImage& picture, int frameWidth, int frameHeight);
+    void drawRow(int y, std::uint32_t* row);
+
     // The same, into the scaler's own frame (frame()).
     const std::vector<std::uint32_t>& scale(const RgbImage& picture, int frameWidth, int frameHeight);
     RowBand rescale(const RgbImage& picture, RowBand changed);

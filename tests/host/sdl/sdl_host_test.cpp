@@ -74,10 +74,8 @@ protected:
     std::filesystem::path shotFolder() const { return directory.path / "Pictures" / "glacius"; }
     // F12's pictures saved as the program saves them, in `folder`.
     static SdlHost::ScreenshotSaver saveTo(std::optional<std::filesystem::path> folder) {
-        return [shots = app::HotkeyScreenshots(std::move(folder))](const RgbImage& picture,
-                                                                   std::optional<formats::PixelAspect> aspect) {
-            return shots.save(picture, aspect);
-        };
+        return [shots = app::HotkeyScreenshots(std::move(folder))](
+                   const RgbImage& picture, std::optional<Look> asSeenIn) { return shots.save(picture, asSeenIn); };
     }
 
     // The names of the F12 screenshots in that folder.
