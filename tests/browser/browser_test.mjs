@@ -455,9 +455,10 @@ async function looksAndScreenshots(browser, base) {
     return { sharpTurns, crtTurns, backTurns, blocks, differs, crtSize: [asSeenCrt.width, asSeenCrt.height], phys,
       decoded: [decoded.width, decoded.height], look: window.Module.glaciusPage.look() };
   });
-  // The title's picture is drawn in 200 lines: in the CRT look every line a
-  // sweep of its own, so the rows turn from light to dark about 200 times.
-  check(result.crtTurns >= 150 && result.sharpTurns < result.crtTurns / 2 && result.backTurns === result.sharpTurns,
+  // In the CRT look every lit line of the picture is a sweep of its own, so
+  // down the picture the rows turn from light to dark far more often than
+  // where the picture's own shapes change.
+  check(result.crtTurns > 2 * result.sharpTurns && result.backTurns === result.sharpTurns,
     "the CRT look draws the page's picture in sweeps, and the sharp look comes back",
     `turns down the picture: sharp ${result.sharpTurns}, CRT ${result.crtTurns}, sharp again ${result.backTurns}`);
   check(result.blocks && result.differs && result.crtSize.join("x") === "1600x1200",

@@ -156,8 +156,8 @@ void CrtScaler::prepare(const RgbImage& picture, int frameWidth, int frameHeight
     padded_.assign(static_cast<std::size_t>(w + 2 * kPad) * 3, 0);
     // The old frame's buffers go before the new ones are made, so that the
     // two are never held at once.
-    std::vector<std::uint8_t>().swap(swept_);
-    swept_.assign(static_cast<std::size_t>(h) * static_cast<std::size_t>(frameWidth_) * 3, 0);
+    for (std::vector<std::uint8_t>& line : swept_) line.assign(static_cast<std::size_t>(frameWidth_) * 3, 0);
+    forgetSwept();
     litAcross_.assign(static_cast<std::size_t>(h) * lineSize, 0);
     glow_.assign(static_cast<std::size_t>(h) * lineSize, 0);
     glowRow_.assign(lineSize, 0);
@@ -165,29 +165,23 @@ void CrtScaler::prepare(const RgbImage& picture, int frameWidth, int frameHeight
     scaled_ = false;
 }
 
-void CrtScaler::sweepLines(const RgbImage& picture, int first, int end, Span columns, Span pixels) {
+void CrtScaler::linearLine(const RgbImage& picture, int y) {
+    const std::uint32_t* in =
+        picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(pictureWidth_);
+    std::uint16_t* line = padded_.data() + kPad * 3;
+    for (int x = 0; x < pictureWidth_; ++x) {
+        const std::uint32_t p = in[x];
+        line[3 * x] = toLinear_[(p >> 16) & 0xFF];
+        line[3 * x + 1] = toLinear_[(p >> 8) & 0xFF];
+        line[3 * x + 2] = toLinear_[p & 0xFF];
+    }
+}
+
+void CrtScaler::spreadLines(const RgbImage& picture, int first, int end, Span pixels) {
     const int w = pictureWidth_;
+    const std::uint16_t* line = padded_.data() + kPad * 3;
     for (int y = first; y < end; ++y) {
-        const std::uint32_t* in = picture.pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w);
-        std::uint16_t* line = padded_.data() + kPad * 3;
-        for (int x = 0; x < w; ++x) {
-            const std::uint32_t p = in[x];
-            line[3 * x] = toLinear_[(p >> 16) & 0xFF];
-            line[3 * x + 1] = toLinear_[(p >> 8) & 0xFF];
-            line[3 * x + 2] = toLinear_[p & 0xFF];
-        }
-        // The soft spot, at the frame's width, kept as the beam table's level.
-        std::uint8_t* swept = swept_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(frameWidth_) * 3;
-        for (int x = columns.first; x < columns.end; ++x) {
-            const SoftTap& tap = soft_[static_cast<std::size_t>(x)];
-            const std::uint16_t* from = padded_.data() + static_cast<std::size_t>(tap.first) * 3;
-            for (std::size_t c = 0; c < 3; ++c) {
-                std::uint32_t sum = 0;
-                for (std::size_t k = 0; k < kSoftTaps; ++k) sum += std::uint32_t{tap.weight[k]} * from[3 * k + c];
-                swept[3 * x + static_cast<int>(c)] = toCode_[sum >> 12];
-            }
-        }
-        // The light spread across, for the glow.
+        linearLine(picture, y);
         std::uint8_t* lit = litAcross_.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(w) * 3;
         for (int x = pixels.first; x < pixels.end; ++x) {
             const int from = std::max(0, x - glowAcross_);
@@ -202,6 +196,30 @@ void CrtScaler::sweepLines(const RgbImage& picture, int first, int end, Span col
         }
     }
 }
+
+const std::uint8_t* CrtScaler::sweptLine(int y, Span columns) {
+    if (picture_ == nullptr || y < 0 || y >= pictureHeight_) return dark_.data();
+    // Two lines at a time: a row is made of a line and the next, which never
+    // share a slot; the rows go down in order, so each line is softened
+    // about once for all the rows it lights.
+    const auto slot = static_cast<std::size_t>(y & 1);
+    if (sweptTag_[slot] == y) return swept_[slot].data();
+    sweptTag_[slot] = y;
+    linearLine(*picture_, y);
+    std::uint8_t* swept = swept_[slot].data();
+    for (int x = columns.first; x < columns.end; ++x) {
+        const SoftTap& tap = soft_[static_cast<std::size_t>(x)];
+        const std::uint16_t* from = padded_.data() + static_cast<std::size_t>(tap.first) * 3;
+        for (std::size_t c = 0; c < 3; ++c) {
+            std::uint32_t sum = 0;
+            for (std::size_t k = 0; k < kSoftTaps; ++k) sum += std::uint32_t{tap.weight[k]} * from[3 * k + c];
+            swept[3 * x + static_cast<int>(c)] = toCode_[sum >> 12];
+        }
+    }
+    return swept;
+}
+
+void CrtScaler::forgetSwept() { sweptTag_ = {-1, -1}; }
 
 void CrtScaler::glowLines(int first, int end, Span pixels) {
     const int h = pictureHeight_;
@@ -227,7 +245,6 @@ void CrtScaler::glowLines(int first, int end, Span pixels) {
 void CrtScaler::drawRows(int first, int end, Span columns, std::uint32_t* target, std::size_t stride) {
     if (columns.first >= columns.end) return;
     const int h = pictureHeight_;
-    const auto frameWidth = static_cast<std::size_t>(frameWidth_);
     const auto lineSize = static_cast<std::size_t>(pictureWidth_) * 3;
     const std::uint16_t* const beam = beam_.data();
     const std::uint8_t* const gamma = toGamma_.data();
@@ -252,10 +269,8 @@ void CrtScaler::drawRows(int first, int end, Span columns, std::uint32_t* target
             glowRow_[i] = static_cast<std::uint16_t>((glowAbove[i] * (256 - below) + glowBelow[i] * below) >> 7);
         const std::uint16_t* nearBeam = beam + static_cast<std::size_t>(tap.nearDistance) * kBeamLevels;
         const std::uint16_t* farBeam = beam + static_cast<std::size_t>(tap.farDistance) * kBeamLevels;
-        const std::uint8_t* lineAbove =
-            hasAbove ? swept_.data() + static_cast<std::size_t>(tap.above) * frameWidth * 3 : dark_.data();
-        const std::uint8_t* lineBelow =
-            hasBelow ? swept_.data() + static_cast<std::size_t>(tap.above + 1) * frameWidth * 3 : dark_.data();
+        const std::uint8_t* lineAbove = sweptLine(tap.above, columns);
+        const std::uint8_t* lineBelow = sweptLine(tap.above + 1, columns);
         std::uint32_t* out = target + static_cast<std::size_t>(y - first) * stride;
         for (auto x = static_cast<std::size_t>(columns.first); x < static_cast<std::size_t>(columns.end); ++x) {
             const GlowTap glowTap = glowTaps_[x];
@@ -278,9 +293,12 @@ void CrtScaler::scaleInto(const RgbImage& picture, int frameWidth, int frameHeig
                           std::size_t stride) {
     prepare(picture, frameWidth, frameHeight);
     if (pictureWidth_ <= 0 || pictureHeight_ <= 0) return;
-    sweepLines(picture, 0, pictureHeight_, Span{0, frameWidth_}, Span{0, pictureWidth_});
+    picture_ = &picture;
+    forgetSwept();
+    spreadLines(picture, 0, pictureHeight_, Span{0, pictureWidth_});
     glowLines(0, pictureHeight_, Span{0, pictureWidth_});
     drawRows(0, frameHeight_, Span{0, frameWidth_}, target, stride);
+    picture_ = nullptr;
     last_ = picture.pixels;
     scaled_ = true;
 }
@@ -288,7 +306,9 @@ void CrtScaler::scaleInto(const RgbImage& picture, int frameWidth, int frameHeig
 void CrtScaler::prepareRows(const RgbImage& picture, int frameWidth, int frameHeight) {
     prepare(picture, frameWidth, frameHeight);
     if (pictureWidth_ <= 0 || pictureHeight_ <= 0) return;
-    sweepLines(picture, 0, pictureHeight_, Span{0, frameWidth_}, Span{0, pictureWidth_});
+    picture_ = &picture;
+    forgetSwept();
+    spreadLines(picture, 0, pictureHeight_, Span{0, pictureWidth_});
     glowLines(0, pictureHeight_, Span{0, pictureWidth_});
     last_ = picture.pixels;
     scaled_ = true;
@@ -334,7 +354,7 @@ RowBand CrtScaler::rescaleInto(const RgbImage& picture, RowBand changed, std::ui
     while (columns.first < frameWidth_ && !reaches(static_cast<std::size_t>(columns.first))) ++columns.first;
     columns.end = columns.first;
     while (columns.end < frameWidth_ && reaches(static_cast<std::size_t>(columns.end))) ++columns.end;
-    sweepLines(picture, changed.first, changed.end, columns, pixels);
+    spreadLines(picture, changed.first, changed.end, pixels);
     glowLines(glowFirst, glowEnd, pixels);
     // A row is made of the line above its centre and the next one; the rows
     // go down the lines in order.
@@ -343,7 +363,10 @@ RowBand CrtScaler::rescaleInto(const RgbImage& picture, RowBand changed, std::ui
     while (first < frameHeight_ && !touches(rows_[static_cast<std::size_t>(first)])) ++first;
     int end = first;
     while (end < frameHeight_ && touches(rows_[static_cast<std::size_t>(end)])) ++end;
+    picture_ = &picture;
+    forgetSwept();
     drawRows(first, end, columns, target + static_cast<std::size_t>(first) * stride, stride);
+    picture_ = nullptr;
     return {first, end};
 }
 

@@ -6,10 +6,12 @@
 // faint glow around what is lit (the light scattered in the tube's glass).
 //
 // Computed in linear light, on the CPU, in fixed point and tables, and only
-// where the picture changed: each picture line is softened across once (to
-// the frame's width), and each frame row mixes the two sweeps nearest to it
-// through a table of the beam's profile, with the glow added. The same code
-// draws the window, the page and the screenshots "as seen".
+// where the picture changed (down and across): each frame row mixes the two
+// sweeps nearest to it, each a picture line softened to the frame's width as
+// the rows it lights are drawn, through a table of the beam's profile, and
+// adds the glow, which is kept for every line at the picture's width. No
+// frame-wide copy is kept beyond the frame itself. The same code draws the
+// window, the page and the screenshots "as seen".
 #pragma once
 
 #include <array>
@@ -91,9 +93,14 @@ private:
         int end = 0;
     };
     void prepare(const RgbImage& picture, int frameWidth, int frameHeight);
-    // Lines [first, end): softened across in the frame's `columns`, their
-    // light spread across in the picture's `pixels`.
-    void sweepLines(const RgbImage& picture, int first, int end, Span columns, Span pixels);
+    // Picture line y in light, into padded_.
+    void linearLine(const RgbImage& picture, int y);
+    // Lines [first, end): their light spread across in the picture's `pixels`.
+    void spreadLines(const RgbImage& picture, int first, int end, Span pixels);
+    // Line y of picture_ softened across in the frame's `columns` (kept for
+    // the rows that follow; forgetSwept() when the picture or the columns change).
+    const std::uint8_t* sweptLine(int y, Span columns);
+    void forgetSwept();
     void glowLines(int first, int end, Span pixels);
     void drawRows(int first, int end, Span columns, std::uint32_t* target, std::size_t stride);
 
@@ -121,8 +128,11 @@ private:
     std::vector<RowTap> rows_;
     std::vector<GlowTap> glowTaps_;
 
-    std::vector<std::uint16_t> padded_;    // one picture line in light, black beyond its ends, r g b
-    std::vector<std::uint8_t> swept_;      // every line softened to the frame's width, r g b, as codes
+    std::vector<std::uint16_t> padded_;  // one picture line in light, black beyond its ends, r g b
+    // Two lines softened to the frame's width, r g b, as codes, and which.
+    std::array<std::vector<std::uint8_t>, 2> swept_;
+    std::array<int, 2> sweptTag_{-1, -1};
+    const RgbImage* picture_ = nullptr;    // the picture being drawn
     std::vector<std::uint8_t> litAcross_;  // every line's light spread across, picture width, r g b, 8 bits
     std::vector<std::uint8_t> glow_;       // and spread down too: the glow, r g b, in halves of light
     std::vector<std::uint16_t> glowRow_;   // one frame row's glow at picture width
