@@ -10,6 +10,8 @@
 // (built beside the pictures by ./scripts/web.sh --bench; GLACIUS_SCREEN_SHOWS
 // names another), which tells the screens by the marks on them; a screen that
 // is not the one named is printed NOT CONFIRMED beside its figures.
+// WEB_BENCH_LOOK (sharp, pixel-perfect or crt) draws the running pages in
+// that look (the page's ?look=); the page's own choice otherwise (sharp).
 // Figures, not pass or fail: the goals are printed beside them.
 import { execFileSync } from "node:child_process";
 import { existsSync, mkdtempSync, readdirSync, readFileSync, rmSync, statSync, writeFileSync } from "node:fs";
@@ -106,7 +108,8 @@ function cpuBelow(root) {
 async function runningPage(browser, url, keys, at) {
   const page = await browser.newPage();
   await page.bringToFront();
-  await page.goto(pageUrl(url, { clock: "12:34:56", keys, bench: true }));
+  const look = process.env.WEB_BENCH_LOOK ? { look: process.env.WEB_BENCH_LOOK } : {};
+  await page.goto(pageUrl(url, { clock: "12:34:56", keys, bench: true, ...look }));
   await waitFor(page, (s) => s.framesShown > 0, "the first frame");
   await page.keyboard.press("Enter");  // the start
   await waitFor(page, (s) => s.time >= at, `machine time ${at} s`, 30000);
@@ -206,6 +209,7 @@ const { server, url } = await servePage();
 const browser = await openBrowser();
 try {
   pageSize();
+  console.log(`the running pages' look: ${process.env.WEB_BENCH_LOOK || "sharp"}`);
   await firstFrame(browser, url);
   await titleFigures(browser, url);
   await machineFigures(browser, url);

@@ -32,12 +32,24 @@
 # WINDOW_BENCH_AUDIO_SECONDS: the audio run (default 60; 20 in CI).
 # WINDOW_BENCH_SCREENS: only the screens named (space-separated), and no
 # other figure (for a quick look at a few).
+# WINDOW_BENCH_LOOK: the look every run draws in: sharp (the default),
+# pixel-perfect or crt.
+# WINDOW_BENCH_DISPLAY: the size of the display, and so of the whole desktop
+# (default 1920x1080; 2560x1440 for the largest memory figure).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 build=$(realpath "${1:-build}")
 glacius="$build/glacius"
 span=${WINDOW_BENCH_SECONDS:-20}
 audio_seconds=${WINDOW_BENCH_AUDIO_SECONDS:-60}
+look=${WINDOW_BENCH_LOOK:-sharp}
+display_size=${WINDOW_BENCH_DISPLAY:-1920x1080}
+case $look in
+    sharp) look_option=() ;;
+    pixel-perfect) look_option=(--pixel-perfect) ;;
+    crt) look_option=(--crt) ;;
+    *) echo "window: WINDOW_BENCH_LOOK is sharp, pixel-perfect or crt, not '$look'" >&2; exit 2 ;;
+esac
 if [ -n "${CI:-}" ]; then  # CI has less time to spare
     span=${WINDOW_BENCH_SECONDS:-5}
     audio_seconds=${WINDOW_BENCH_AUDIO_SECONDS:-20}
@@ -68,7 +80,7 @@ cleanup() {
 trap cleanup EXIT
 
 # A display of our own: Xvfb picks a free number and tells it on fd 3.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
+Xvfb -displayfd 3 -screen 0 "${display_size}x24" -nolisten tcp >"$work/xvfb.log" 2>&1 3>"$work/display" &
 xvfb_pid=$!
 for _ in $(seq 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 if [ ! -s "$work/display" ]; then
@@ -152,7 +164,7 @@ measure() {
         local start
         start=$(date +%s.%N)
         env XDG_CONFIG_HOME="$dir/config" "${audio_env[@]}" "$glacius" --clock "$clock" --keys keys \
-            --until $((from + span + 2)) "${shot[@]}" >/dev/null 2>run.log &
+            --until $((from + span + 2)) "${shot[@]}" "${look_option[@]}" >/dev/null 2>run.log &
         local pid=$!
         sleep "$(awk -v a="$start" -v f="$from" -v n="$(date +%s.%N)" 'BEGIN { d = a + f - n; print (d > 0 ? d : 0) }')"
         local t0 c0 w0 m0 t1 c1 w1 m1 rss
@@ -187,7 +199,7 @@ pids=()
 
 echo "window: CPU and wake-ups over ${span} s of each screen waiting for the player (the story prompt: 8 s)," \
     "$(nproc) x $(grep -m 1 'model name' /proc/cpuinfo | cut -d: -f2 | sed 's/^ *//'), audio by $audio_name (goal <= 1.0%);" \
-    "NAME-full: on the whole desktop, 1920x1080; each screen seen at the start and the end of its span" \
+    "the $look look; NAME-full: on the whole desktop, $display_size; each screen seen at the start and the end of its span" \
     "(NOT CONFIRMED: it showed another)"
 peak=0
 peak_full=0

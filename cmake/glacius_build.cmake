@@ -72,7 +72,9 @@ set(GLACIUS_PNG_SOURCES
 
 # What the hosts share.
 set(GLACIUS_SHARED_HOST_SOURCES
+  ${GLACIUS_SRC}/host/shared/as_seen_picture.cpp
   ${GLACIUS_SRC}/host/shared/audio_pacing.cpp
+  ${GLACIUS_SRC}/host/shared/crt_scaler.cpp
   ${GLACIUS_SRC}/host/shared/key_bindings.cpp
   ${GLACIUS_SRC}/host/shared/key_feed.cpp
   ${GLACIUS_SRC}/host/shared/overlay.cpp

@@ -180,6 +180,11 @@ constexpr Option kOptions[] = {
      .help = "enlarge by whole numbers only, each pixel a block of\n"
              "equal size, the blocks as near to the monitor's\n"
              "shape as they can be (default: sharp, exact 4:3)"},
+    {.name = "--crt",
+     .action = Flag{&Options::crt},
+     .section = Section::Window,
+     .help = "draw the picture as a colour monitor of the time\n"
+             "showed it: scan lines, a soft beam, a slight glow"},
     {.name = "--no-aspect",
      .action = Flag{&Options::aspectCorrection, false},
      .section = Section::Window,
@@ -469,10 +474,12 @@ Options parseCommandLine(const std::vector<std::string>& arguments) {
     }
     checkReplayOptions(options);
     if (runsHeadless(options) &&
-        (options.fullscreen || options.scale != 0 || options.pixelPerfect || !options.aspectCorrection))
+        (options.fullscreen || options.scale != 0 || options.pixelPerfect || options.crt || !options.aspectCorrection))
         throw CommandLineError(
-            "--fullscreen, --scale, --pixel-perfect and --no-aspect are for the window, not --headless (a replay "
-            "needs --window for them)");
+            "--fullscreen, --scale, --pixel-perfect, --crt and --no-aspect are for the window, not --headless (a "
+            "replay needs --window for them)");
+    if (options.pixelPerfect && options.crt)
+        throw CommandLineError("--pixel-perfect and --crt are two looks: choose one");
     return options;
 }
 

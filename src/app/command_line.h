@@ -32,6 +32,7 @@ struct Options {
     bool fullscreen = false;
     int scale = 0;  // 0: the default window size
     bool pixelPerfect = false;
+    bool crt = false;  // the picture as a colour monitor of the time showed it
     bool aspectCorrection = true;
     std::optional<int> volume;  // 0..100; none: the audio device's own level
     // Recording a run, and replaying one (headless unless `window`).

@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "formats/png_writer.h"
+#include "host/shared/as_seen_picture.h"
 #include "platform/quoting.h"
 
 namespace glacius::app {
@@ -21,7 +22,7 @@ std::string HotkeyScreenshots::fileName(std::time_t t, int attempt) {
     return name + ".png";
 }
 
-std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
+std::string HotkeyScreenshots::save(const platform::RgbImage& picture, std::optional<host::Look> asSeenIn) const {
     if (!folder_) return "no screenshot: no folder for pictures (neither XDG_PICTURES_DIR nor HOME names one)";
     const std::filesystem::path& folder = *folder_;
     std::error_code error;
@@ -35,7 +36,15 @@ std::string HotkeyScreenshots::save(const platform::RgbImage& picture) const {
         if (std::filesystem::symlink_status(file, error).type() == std::filesystem::file_type::not_found) break;
     }
     try {
-        const std::optional<std::string> notice = formats::writePng(file, picture);
+        std::optional<std::string> notice;
+        if (asSeenIn) {
+            // Made and written a row at a time: 1600x1200 is never held whole.
+            host::AsSeenRows rows(picture, *asSeenIn);
+            notice = formats::writePngRows(file, host::kAsSeenWidth, host::kAsSeenHeight,
+                                           [&rows](int y, std::uint32_t* row) { rows.row(y, row); });
+        } else {
+            notice = formats::writePng(file, picture, host::monitorPixelAspect(picture));
+        }
         return "screenshot saved as " + platform::quotedPath(file.lexically_normal()) +
                (notice ? " (it may not be safe on disk yet)" : "");
     } catch (const formats::PngError& e) {

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "host/shared/player_options.h"
 #include "platform/display.h"
 
 namespace glacius::app {
@@ -18,9 +19,11 @@ public:
     // `folder`: none when the environment names no folder for pictures.
     explicit HotkeyScreenshots(std::optional<std::filesystem::path> folder) : folder_(std::move(folder)) {}
 
-    // Saves `picture` now; returns what to tell the player: where it went,
-    // or why it could not be saved.
-    std::string save(const platform::RgbImage& picture) const;
+    // Saves `picture` now: as the player sees it in `asSeenIn` (1600x1200,
+    // as_seen_picture.h), or without a look the raw picture with its pixels'
+    // shape. Returns what to tell the player: where it went, or why it could
+    // not be saved.
+    std::string save(const platform::RgbImage& picture, std::optional<host::Look> asSeenIn = std::nullopt) const;
 
     // The file name of the `attempt`th try at time `t` (1 first).
     static std::string fileName(std::time_t t, int attempt);

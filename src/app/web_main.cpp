@@ -28,6 +28,8 @@
 #include "app/probes/note_log.h"
 #include "app/run.h"
 #include "hiscore/high_score_file.h"
+#include "host/shared/as_seen_picture.h"
+#include "host/web/browser_keys.h"
 #include "host/web/browser_page.h"
 #include "host/web/web_audio.h"
 #include "host/web/web_files.h"
@@ -187,6 +189,22 @@ bool recordReadable(Files& files) {
     }
 }
 
+// `image` as RGBA bytes kept for the page; the size goes to `size` (width,
+// height).
+const std::uint8_t* screenshotBytes(const RgbImage& image, int* size) {
+    session->screenshot.resize(image.pixels.size() * 4);
+    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
+        const std::uint32_t p = image.pixels[i];
+        session->screenshot[4 * i] = static_cast<std::uint8_t>(p >> 16);
+        session->screenshot[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+        session->screenshot[4 * i + 2] = static_cast<std::uint8_t>(p);
+        session->screenshot[4 * i + 3] = 255;
+    }
+    size[0] = image.width;
+    size[1] = image.height;
+    return session->screenshot.data();
+}
+
 }  // namespace
 
 extern "C" {
@@ -278,24 +296,29 @@ EMSCRIPTEN_KEEPALIVE void glacius_set_volume(float volume) {
     if (session != nullptr) session->audio.setVolume(volume);
 }
 
-// What the display shows now, as RGBA bytes; the size goes to `size`
-// (width, height).
+// The page's look: 0 sharp, 1 pixel-perfect, 2 the CRT look. The picture
+// is drawn again in it at once.
+EMSCRIPTEN_KEEPALIVE void glacius_set_look(int look) {
+    if (session == nullptr || look < 0 || look > 2) return;
+    session->page.setLook(static_cast<host::Look>(look));
+    if (session->host) session->host->redraw();
+}
+
+// What the display shows now, one pixel a pixel, as RGBA bytes.
 EMSCRIPTEN_KEEPALIVE const std::uint8_t* glacius_screenshot(int* size) {
     size[0] = 0;
     size[1] = 0;
     if (session == nullptr || !session->host) return nullptr;
-    const RgbImage image = session->host->picture();
-    session->screenshot.resize(image.pixels.size() * 4);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        const std::uint32_t p = image.pixels[i];
-        session->screenshot[4 * i] = static_cast<std::uint8_t>(p >> 16);
-        session->screenshot[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
-        session->screenshot[4 * i + 2] = static_cast<std::uint8_t>(p);
-        session->screenshot[4 * i + 3] = 255;
-    }
-    size[0] = image.width;
-    size[1] = image.height;
-    return session->screenshot.data();
+    return screenshotBytes(session->host->picture(), size);
+}
+
+// The same as the player sees it in the page's look, 1600x1200
+// (as_seen_picture.h).
+EMSCRIPTEN_KEEPALIVE const std::uint8_t* glacius_screenshot_as_seen(int* size) {
+    size[0] = 0;
+    size[1] = 0;
+    if (session == nullptr || !session->host) return nullptr;
+    return screenshotBytes(host::asSeenPicture(session->host->picture(), session->page.look()), size);
 }
 
 // The session so far as a recording, in the format of --record: a run that

@@ -99,17 +99,22 @@ void applySettings(const Settings& s, const Options& options, host::sdl::WindowO
         window.x = s.windowX;
         window.y = s.windowY;
     }
-    window.scaling.pixelPerfect = options.pixelPerfect || s.look == host::Look::PixelPerfect;
+    window.look = options.crt            ? host::Look::Crt
+                  : options.pixelPerfect ? host::Look::PixelPerfect
+                                         : s.look.value_or(host::Look::Sharp);
+    window.scaling.pixelPerfect = window.look == host::Look::PixelPerfect;
     window.scaling.aspectCorrection = options.aspectCorrection && s.aspectCorrection.value_or(true);
 }
 
 // The player's options at the start, from the settings and the command line
-// (whose --volume and --pixel-perfect win for the run).
+// (whose --volume, --pixel-perfect and --crt win for the run).
 host::PlayerOptions firstOptions(const Settings& s, const Options& options, const host::sdl::Window& window) {
     host::PlayerOptions first;
     first.volume = options.volume.value_or(s.volume.value_or(100));
     first.mute = s.mute.value_or(false);
-    first.look = options.pixelPerfect ? host::Look::PixelPerfect : s.look.value_or(host::Look::Sharp);
+    first.look = options.crt            ? host::Look::Crt
+                 : options.pixelPerfect ? host::Look::PixelPerfect
+                                        : s.look.value_or(host::Look::Sharp);
     first.fullscreen = window.fullscreen();
     first.screenshot = s.screenshot.value_or(host::ScreenshotSize::AsSeen);
     for (std::size_t i = 0; i < host::kKeyRoles; ++i)
@@ -338,8 +343,9 @@ int runWindowed(const Options& options) {
     applySettings(remembered.settings, options, window);
     try {
         const OpeningWatch watch([&run] { return run->finish(Run::Ending{kExitNormal, true}); });
-        host.emplace(run->plan(), window,
-                     [&screenshots](const RgbImage& picture) { return screenshots.save(picture); });
+        host.emplace(run->plan(), window, [&screenshots](const RgbImage& picture, std::optional<Look> asSeenIn) {
+            return screenshots.save(picture, asSeenIn);
+        });
     } catch (const sdl::WindowError& e) {
         std::cerr << "glacius: " << e.what() << "; try 'glacius --headless'\n";
         return kExitBadCommandLine;

@@ -1,12 +1,16 @@
 // Writes what the display shows as a PNG file: one pixel per pixel, the exact
-// palette colours, no scaling.
+// palette colours, no scaling; with the pixels' shape in a pHYs chunk when
+// it is given (pixel_aspect.h), and without one otherwise.
 #pragma once
 
+#include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
 
+#include "formats/pixel_aspect.h"
 #include "platform/display.h"
 
 namespace glacius::formats {
@@ -24,7 +28,15 @@ public:
 // reason, when it cannot be written. Returns what a save that took place
 // has to say besides (AsideFile::commit: the file may not be safe on disk
 // yet).
-std::optional<std::string> writePng(const std::filesystem::path& path, const RgbImage& image);
+std::optional<std::string> writePng(const std::filesystem::path& path, const RgbImage& image,
+                                    std::optional<PixelAspect> aspect = std::nullopt);
+
+// Row y of a picture, `width` pixels as 0xRRGGBB, into `row`.
+using PngRows = std::function<void(int y, std::uint32_t* row)>;
+
+// The same for a picture made a row at a time (never held whole).
+std::optional<std::string> writePngRows(const std::filesystem::path& path, int width, int height, const PngRows& rows,
+                                        std::optional<PixelAspect> aspect = std::nullopt);
 
 // The same, for a caller that reports rather than stops: why the file could
 // not be written, or nothing when it was (what the save had to say besides

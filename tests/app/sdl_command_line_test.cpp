@@ -14,6 +14,8 @@ TEST(WindowCommandLine, ReadsTheWindowOptions) {
     EXPECT_TRUE(o.pixelPerfect);
     EXPECT_FALSE(o.aspectCorrection);
     EXPECT_EQ(o.volume, 40);
+    EXPECT_FALSE(o.crt);
+    EXPECT_TRUE(parseCommandLine({"--crt"}).crt);
 
     const Options defaults = parseCommandLine({});
     EXPECT_FALSE(defaults.fullscreen);
@@ -39,6 +41,8 @@ TEST(WindowCommandLine, RejectsWhatTheWindowCannotUse) {
         {"--pixel-perfect=1"},
         {"--headless", "--scale", "2"},
         {"--headless", "--fullscreen"},
+        {"--headless", "--crt"},
+        {"--crt", "--pixel-perfect"},
     };
     for (const auto& arguments : bad) {
         std::string line;

@@ -564,6 +564,90 @@ async function keptRecordingsInThePage(browser, base, native) {
   await context.close();
 }
 
+// The page's looks and its screenshots: the CRT look draws the canvas in
+// sweeps with dark gaps (and back in the sharp look, whole blocks again);
+// the picture as seen is 1600x1200, in the sharp look blocks of 5x6 of the
+// raw picture's own pixels, in the CRT look another picture; a raw
+// picture's file carries its pixels' shape (pHYs: 6 across, 5 down).
+async function looksAndScreenshots(browser, base) {
+  const context = await newContext(browser);
+  const { page } = await fastRun(context, base, { keys: "4 Space", until: 7 });
+  const result = await page.evaluate(async () => {
+    const canvas = document.getElementById("canvas");
+    const context = canvas.getContext("2d");
+    // The brightness of each canvas row down the middle of the picture.
+    const rows = () => {
+      const rect = window.glacius.pictureRect();
+      const box = canvas.getBoundingClientRect();
+      const x = Math.round((rect.left - box.left + rect.width / 2) * canvas.width / box.width);
+      const top = Math.round((rect.top - box.top) * canvas.height / box.height);
+      const height = Math.round(rect.height * canvas.height / box.height);
+      const data = context.getImageData(x - 40, top, 80, height).data;
+      const light = [];
+      for (let y = 0; y < height; ++y) {
+        let sum = 0;
+        for (let i = 0; i < 80; ++i) sum += data[(y * 80 + i) * 4] + data[(y * 80 + i) * 4 + 1] + data[(y * 80 + i) * 4 + 2];
+        light.push(sum);
+      }
+      return light;
+    };
+    // How often the brightness turns from rising to falling down the rows.
+    const turns = (light) => {
+      let n = 0;
+      for (let y = 1; y + 1 < light.length; ++y) if (light[y] > light[y - 1] && light[y] >= light[y + 1]) ++n;
+      return n;
+    };
+    const sharpTurns = turns(rows());
+    const asSeenSharp = window.glacius.screenshotAsSeen();
+    const raw = window.glacius.screenshot();
+    let blocks = asSeenSharp.width === 1600 && asSeenSharp.height === 1200;
+    for (let y = 0; blocks && y < 1200; y += 7)
+      for (let x = 0; x < 1600; x += 3) {
+        const a = (y * 1600 + x) * 4;
+        const b = (Math.floor(y / 6) * raw.width + Math.floor(x / 5)) * 4;
+        if (asSeenSharp.data[a] !== raw.data[b] || asSeenSharp.data[a + 1] !== raw.data[b + 1] ||
+            asSeenSharp.data[a + 2] !== raw.data[b + 2]) { blocks = false; break; }
+      }
+    window.Module.glaciusPage.setLook("crt");
+    const crtTurns = turns(rows());
+    const asSeenCrt = window.glacius.screenshotAsSeen();
+    let differs = false;
+    for (let i = 0; i < asSeenCrt.data.length && !differs; i += 4001) differs = asSeenCrt.data[i] !== asSeenSharp.data[i];
+    window.Module.glaciusPage.setLook("sharp");
+    const backTurns = turns(rows());
+    // A raw picture's file, with its pixels' shape.
+    const out = document.createElement("canvas");
+    out.width = raw.width;
+    out.height = raw.height;
+    out.getContext("2d").putImageData(new ImageData(raw.data, raw.width, raw.height), 0, 0);
+    const png = await new Promise((done) => out.toBlob((blob) => blob.arrayBuffer().then(done), "image/png"));
+    const shaped = new DataView(await window.glacius.pixelShapedPng(png, raw.width, raw.height));
+    let phys = null;
+    for (let at = 8; at + 12 <= shaped.byteLength;) {
+      const length = shaped.getUint32(at);
+      const type = String.fromCharCode(...new Uint8Array(shaped.buffer, at + 4, 4));
+      if (type === "pHYs") phys = [shaped.getUint32(at + 8), shaped.getUint32(at + 12), shaped.getUint8(at + 16)];
+      at += 12 + length;
+    }
+    const decoded = await createImageBitmap(new Blob([shaped.buffer], { type: "image/png" }));
+    return { sharpTurns, crtTurns, backTurns, blocks, differs, crtSize: [asSeenCrt.width, asSeenCrt.height], phys,
+      decoded: [decoded.width, decoded.height], look: window.Module.glaciusPage.look() };
+  });
+  // In the CRT look every lit line of the picture is a sweep of its own, so
+  // down the picture the rows turn from light to dark far more often than
+  // where the picture's own shapes change.
+  check(result.crtTurns > 2 * result.sharpTurns && result.backTurns === result.sharpTurns,
+    "the CRT look draws the page's picture in sweeps, and the sharp look comes back",
+    `turns down the picture: sharp ${result.sharpTurns}, CRT ${result.crtTurns}, sharp again ${result.backTurns}`);
+  check(result.blocks && result.differs && result.crtSize.join("x") === "1600x1200",
+    "the picture as seen is 1600x1200: the sharp look 5x6 blocks of the picture, the CRT look another",
+    JSON.stringify(result));
+  check(JSON.stringify(result.phys) === "[6,5,0]" && result.decoded.join("x") === "320x200",
+    "a raw screenshot carries its pixels' shape (pHYs 6 across, 5 down, no unit) and stays a PNG",
+    JSON.stringify(result.phys));
+  await context.close();
+}
+
 // The line a native replay ends with, and its screenshots at `times`.
 function nativeReplay(directory, file, times) {
   const args = ["--replay", file];
@@ -698,6 +782,7 @@ try {
   const browser = await openBrowser();
   try {
     await sameScreens(browser, url, native);
+    await looksAndScreenshots(browser, url);
     await realKeys(browser, url, native);
     await movedKeys(browser, url, native);
     await touchButtons(browser, url, native, 844, 390);

@@ -115,6 +115,10 @@ wait "$game_pid" || status=$?
 [ "$status" -eq 143 ] || fail "the F12 run ended with status $status, not 143: $(tail -n 3 "$work/run.log")"
 shot=$(ls "$XDG_PICTURES_DIR"/glacius/glacius-*.png 2>/dev/null | sed -n 1p)
 [ -n "$shot" ] || fail "F12 saved nothing in $XDG_PICTURES_DIR/glacius"
+# The picture as the player sees it: 1600x1200 (the PNG header's width and height).
+size=$(od -An -tu1 -j16 -N8 "$shot" | awk '{ print $1 * 16777216 + $2 * 65536 + $3 * 256 + $4 "x" $5 * 16777216 + $6 * 65536 + $7 * 256 + $8 }')
+[ "$size" = 1600x1200 ] || fail "F12 saved a picture of $size, not 1600x1200 as seen"
+echo "F12 saved $size"
 # xprop shows the title's quotes escaped.
 grep -qF "screenshot saved as \\\"$shot\\\"" <<<"$title" || fail "the title did not name $shot: $title"
 echo "the title said: $title"

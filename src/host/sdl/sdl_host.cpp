@@ -323,13 +323,8 @@ std::vector<std::string> SdlHost::applyOptions(const PlayerOptions& options) {
     options_ = options;
     bindings_ = KeyBindings(windowKeyNaming(), options.keys);
     options_.keys = bindings_.keys();
-    ScalingChoice scaling = window_.scaling();
-    // The CRT look is the sharp one here until the window draws it.
-    scaling.pixelPerfect = options.look == Look::PixelPerfect;
-    if (scaling.pixelPerfect != window_.scaling().pixelPerfect) {
-        window_.setScaling(scaling);
-        redrawNeeded_ = true;
-    }
+    if (options_.look != window_.look()) setLook(options_.look);
+    screenshotSize_ = options_.screenshot;
     options_.volume = std::clamp(options.volume, 0, 100);
     if (setSoundLevel_) setSoundLevel_(options_.mute ? 0.0F : static_cast<float>(options_.volume) / 100.0F);
     if (options_.fullscreen != window_.fullscreen()) {
@@ -380,9 +375,16 @@ void SdlHost::show(const RgbImage& image, const std::vector<RowBand>& changed, b
                   shown_.pixels.begin() + band.first * width);
 }
 
+void SdlHost::setLook(Look look) {
+    window_.setLook(look);
+    redrawNeeded_ = true;
+    if (display_ != nullptr) show(shown_, {}, true);
+}
+
 void SdlHost::saveHotkeyScreenshot() {
     if (display_ == nullptr || !saveScreenshot_) return;
-    tell(saveScreenshot_(display_->render(machineTime_)));
+    tell(saveScreenshot_(display_->render(machineTime_),
+                         screenshotSize_ == ScreenshotSize::Raw ? std::nullopt : std::optional<Look>(window_.look())));
 }
 
 void SdlHost::tell(const std::string& note) {

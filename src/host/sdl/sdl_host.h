@@ -26,8 +26,9 @@
 // presses that role's PC key (whichever key gives it, the game sees Space,
 // Enter, Esc, a cursor key or F10), one given the host's own does the
 // host's: by default Alt+Enter switches between the window and the whole
-// desktop; F12 hands the picture to the program to save, and the window's
-// title tells for a few seconds what the program said of it (where it went,
+// desktop; F12 hands the picture to the program to save (as the player
+// sees it, 1600x1200 in the window's look, or the raw picture with its
+// pixels' shape: as_seen_picture.h), and the window's title tells for a few seconds what the program said of it (where it went,
 // or why it could not be saved). Every other key goes to the game as it is,
 // letters always. Scripted keys do not pass through the window: they are
 // pressed into the keyboard as in every host (key_feed.h), F12 too.
@@ -70,8 +71,10 @@ using namespace platform;
 
 class SdlHost final : public Clock, public InputSource {
 public:
-    // Saves the picture that F12 took; returns what to tell the player.
-    using ScreenshotSaver = std::function<std::string(const RgbImage& picture)>;
+    // Saves the picture that F12 took: as the player sees it in the look
+    // given (as_seen_picture.h), or the raw picture when none is; returns
+    // what to tell the player.
+    using ScreenshotSaver = std::function<std::string(const RgbImage& picture, std::optional<Look> asSeenIn)>;
 
     // Opens the window; SDL's video subsystem must be initialised. F12's
     // pictures go to `saveScreenshot` (without one F12 does nothing).
@@ -142,6 +145,10 @@ public:
     bool overlayOpen() const { return overlay_ && overlay_->open(); }
     // SDL's name of a key going down with `modifiers`, "Alt+" before it with Alt.
     static std::string keyName(SDL_Keycode key, Uint16 modifiers);
+    // Draws the picture in `look` from now on, at once.
+    void setLook(Look look);
+    // What F12 saves: the picture as seen, or the raw picture.
+    void setScreenshotSize(ScreenshotSize size) { screenshotSize_ = size; }
 
     // Real time at which the first frame was presented (for measurements).
     std::chrono::steady_clock::time_point firstFrameTime() const { return firstFrame_; }
@@ -200,6 +207,7 @@ private:
     Samples lookedQueueEnd_ = 0;  // the speaker's queue end at the last look
     RgbImage shown_;
     Gamepads gamepads_;
+    ScreenshotSize screenshotSize_ = ScreenshotSize::AsSeen;
 
     // Keys from the window since the last operation began: the keyboard gets
     // them at the start of the next one, never while time passes inside one.

@@ -134,6 +134,7 @@ std::vector<SDL_Rect> usableDisplays() {
 }  // namespace
 
 Window::Window(const WindowOptions& options) : scaling_(options.scaling) {
+    setLook(options.look == Look::Sharp && options.scaling.pixelPerfect ? Look::PixelPerfect : options.look);
     const std::vector<SDL_Rect> desktop = usableDisplays();
     int scale = options.scale;
     if (SDL_Rect first{}; scale <= 0)
@@ -236,17 +237,27 @@ std::vector<SDL_Rect> Window::draw(const RgbImage& image, const std::vector<RowB
 std::vector<RowBand> Window::scale(const RgbImage& image, const PictureLayout& layout,
                                    const std::vector<RowBand>& changed, bool whole, std::uint32_t* target,
                                    std::size_t stride) {
-    if (whole || !scaler_.matches(image, layout)) {
-        if (target != nullptr)
+    const bool crt = look_ == Look::Crt;
+    const int width = std::max(1, layout.frame.width);
+    const int height = std::max(1, layout.frame.height);
+    if (whole || (crt ? !crt_.matches(image, width, height) : !scaler_.matches(image, layout))) {
+        if (crt && target != nullptr)
+            crt_.scaleInto(image, width, height, target, stride);
+        else if (crt)
+            crt_.scale(image, width, height);
+        else if (target != nullptr)
             scaler_.scaleInto(image, layout, target, stride);
         else
             scaler_.scale(image, layout);
-        return {RowBand{0, std::max(1, layout.frame.height)}};
+        return {RowBand{0, height}};
     }
     std::vector<RowBand> rows;
     for (const RowBand& band : changed) {
-        const RowBand done =
-            target != nullptr ? scaler_.rescaleInto(image, band, target, stride) : scaler_.rescale(image, band);
+        RowBand done;
+        if (crt)
+            done = target != nullptr ? crt_.rescaleInto(image, band, target, stride) : crt_.rescale(image, band);
+        else
+            done = target != nullptr ? scaler_.rescaleInto(image, band, target, stride) : scaler_.rescale(image, band);
         if (done.first >= done.end) continue;
         if (!rows.empty() && rows.back().end >= done.first)
             rows.back().end = std::max(rows.back().end, done.end);
@@ -256,11 +267,16 @@ std::vector<RowBand> Window::scale(const RgbImage& image, const PictureLayout& l
     return rows;
 }
 
+const std::vector<std::uint32_t>& Window::scaledFrame() const {
+    return look_ == Look::Crt ? crt_.frame() : scaler_.frame();
+}
+
 std::vector<SDL_Rect> Window::drawOnSurface(const RgbImage& image, const std::vector<RowBand>& changed, bool whole) {
     SDL_Surface* surface = SDL_GetWindowSurface(window_);
     if (surface == nullptr) return {};
     const PictureLayout layout = layoutPicture(surface->w, surface->h, image.width, image.height, scaling_);
-    whole = whole || surface != surfaceDrawn_ || !(layout == layoutDrawn_);
+    whole = whole || lookChanged_ || surface != surfaceDrawn_ || !(layout == layoutDrawn_);
+    lookChanged_ = false;
     surfaceDrawn_ = surface;
     layoutDrawn_ = layout;
     const int width = std::max(1, layout.frame.width);
@@ -282,7 +298,7 @@ std::vector<SDL_Rect> Window::drawOnSurface(const RgbImage& image, const std::ve
         // A frame larger than the window (a window smaller than its least
         // size): scaled aside, and the part inside the window copied.
         rows = scale(image, layout, changed, whole);
-        const std::vector<std::uint32_t>& scaled = scaler_.frame();
+        const std::vector<std::uint32_t>& scaled = scaledFrame();
         const int left = std::max(0, layout.frame.x);
         const int right = std::min(surface->w, layout.frame.x + width);
         for (const RowBand& band : rows)
@@ -320,13 +336,14 @@ void Window::drawOnTexture(const RgbImage& image, const std::vector<RowBand>& ch
         frameHeight_ = height;
         whole = true;
     }
+    whole = whole || lookChanged_;
+    lookChanged_ = false;
     // The scaled words are 0xRRGGBB, which is SDL's RGB888 layout.
     for (const RowBand& band : scale(image, layout, changed, whole)) {
         const SDL_Rect rows{0, band.first, width, band.end - band.first};
-        SDL_UpdateTexture(
-            frame_, &rows,
-            scaler_.frame().data() + static_cast<std::size_t>(band.first) * static_cast<std::size_t>(width),
-            width * static_cast<int>(sizeof(std::uint32_t)));
+        SDL_UpdateTexture(frame_, &rows,
+                          scaledFrame().data() + static_cast<std::size_t>(band.first) * static_cast<std::size_t>(width),
+                          width * static_cast<int>(sizeof(std::uint32_t)));
     }
     const SDL_Rect frame{layout.frame.x, layout.frame.y, width, height};
     SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 255);
@@ -336,6 +353,12 @@ void Window::drawOnTexture(const RgbImage& image, const std::vector<RowBand>& ch
 
 void Window::setTitleNote(const std::string& note) {
     SDL_SetWindowTitle(window_, note.empty() ? kTitle : (std::string(kTitle) + " - " + note).c_str());
+}
+
+void Window::setLook(Look look) {
+    look_ = look;
+    scaling_.pixelPerfect = look == Look::PixelPerfect;
+    lookChanged_ = true;
 }
 
 void Window::toggleFullscreen() {

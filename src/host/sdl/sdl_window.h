@@ -12,7 +12,9 @@
 #include <vector>
 
 #include "host/sdl/sharp_scaler.h"
+#include "host/shared/crt_scaler.h"
 #include "host/shared/picture_layout.h"
+#include "host/shared/player_options.h"
 #include "platform/display.h"
 
 namespace glacius::host::sdl {
@@ -41,6 +43,8 @@ struct WindowOptions {
     bool fullscreen = false;
     int scale = 0;  // window of scale x 320 by scale x 240; 0: the default size
     ScalingChoice scaling;
+    // The look; pixel-perfect also when scaling.pixelPerfect says so.
+    Look look = Look::Sharp;
     WindowDrawing drawing = WindowDrawing::Automatic;
     // Where the top left corner of the window's frame (its title bar and
     // borders, as the window manager draws them) goes on the desktop; none:
@@ -120,6 +124,11 @@ public:
     // "GLACIUS", and after it `note` unless that is empty.
     void setTitleNote(const std::string& note);
 
+    // Draws the picture in another look from the next frame on (the host
+    // shows it again at once, whole).
+    void setLook(Look look);
+    Look look() const { return look_; }
+
     void toggleFullscreen();
     bool fullscreen() const;
     // How the picture is enlarged from the next frame on.
@@ -145,9 +154,14 @@ private:
     // into the scaler's own frame.
     std::vector<RowBand> scale(const RgbImage& image, const PictureLayout& layout, const std::vector<RowBand>& changed,
                                bool whole, std::uint32_t* target = nullptr, std::size_t stride = 0);
+    // The frame scaled aside (when no target was given), in the look's scaler.
+    const std::vector<std::uint32_t>& scaledFrame() const;
 
     ScalingChoice scaling_;
+    Look look_ = Look::Sharp;
+    bool lookChanged_ = false;  // the next picture goes whole
     SharpScaler scaler_;
+    CrtScaler crt_;
     SDL_Window* window_ = nullptr;
     SDL_Renderer* renderer_ = nullptr;  // none: the window's surface
     SDL_Texture* frame_ = nullptr;      // the scaled picture, one texel a window pixel

@@ -13,19 +13,13 @@
 #include <vector>
 
 #include "host/shared/picture_layout.h"
+#include "host/shared/row_band.h"
 #include "platform/display.h"
 
 namespace glacius::host::sdl {
 
 using namespace platform;
-
-// Rows [first, end) of a picture or of its frame.
-struct RowBand {
-    int first = 0;
-    int end = 0;
-
-    friend bool operator==(const RowBand&, const RowBand&) = default;
-};
+using host::RowBand;
 
 class SharpScaler {
 public:

@@ -33,6 +33,11 @@ EM_JS(void, glacius_js_present, (const std::uint8_t* rgba, int width, int height
         Module.glaciusPage.present(rgba, width, height, first, end, whole !== 0, frameX, frameY, frameWidth,
                                    frameHeight, blockWidth, blockHeight);
 });
+EM_JS(void, glacius_js_present_frame, (const std::uint32_t* rgba, int frameWidth, int first, int end, int whole,
+                                       int frameX, int frameY, int frameHeight), {
+    if (Module.glaciusPage)
+        Module.glaciusPage.presentFrame(rgba, frameWidth, first, end, whole !== 0, frameX, frameY, frameHeight);
+});
 // A stored file is its text when its bytes are UTF-8 (as a person sees the
 // file in an editor, and as the developer tools show it), and otherwise one
 // character a byte behind a leading U+FFFE, a character that UTF-8 text
@@ -96,12 +101,18 @@ bool BrowserPage::soundSettled() const { return glacius_js_sound_settled() != 0;
 
 void BrowserPage::soundQueued() { glacius_js_sound_queued(); }
 
+void BrowserPage::setLook(host::Look look) {
+    look_ = look;
+    forgetSent();
+}
+
 void BrowserPage::present(const RgbImage& picture) {
     const int canvasWidth = glacius_js_canvas_width();
     const int canvasHeight = glacius_js_canvas_height();
     if (canvasWidth <= 0 || canvasHeight <= 0 || picture.width <= 0) return;
-    const host::PictureLayout layout =
-        host::layoutPicture(canvasWidth, canvasHeight, picture.width, picture.height, host::ScalingChoice{});
+    const host::PictureLayout layout = host::layoutPicture(
+        canvasWidth, canvasHeight, picture.width, picture.height,
+        host::ScalingChoice{.aspectCorrection = true, .pixelPerfect = look_ == host::Look::PixelPerfect});
     const bool whole = canvasWidth != sentCanvasWidth_ || canvasHeight != sentCanvasHeight_ ||
                        !(layout == sentLayout_) || picture.width != sent_.width || picture.height != sent_.height;
     const auto width = static_cast<std::size_t>(picture.width);
@@ -117,18 +128,31 @@ void BrowserPage::present(const RgbImage& picture) {
         while (end > first && !lineDiffers(end - 1)) --end;
         if (first == end) return;  // nothing new to draw
     }
-    const std::size_t from = static_cast<std::size_t>(first) * width;
-    const std::size_t count = static_cast<std::size_t>(end - first) * width;
-    rgba_.resize(count * 4);
-    for (std::size_t i = 0; i < count; ++i) {
-        const std::uint32_t p = picture.pixels[from + i];
-        rgba_[4 * i] = static_cast<std::uint8_t>(p >> 16);
-        rgba_[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
-        rgba_[4 * i + 2] = static_cast<std::uint8_t>(p);
-        rgba_[4 * i + 3] = 255;
+    if (look_ == host::Look::Crt) {
+        const int frameWidth = std::max(1, layout.frame.width);
+        const int frameHeight = std::max(1, layout.frame.height);
+        host::RowBand rows{0, frameHeight};
+        if (whole || !crt_.matches(picture, frameWidth, frameHeight))
+            crt_.scale(picture, frameWidth, frameHeight);
+        else
+            rows = crt_.rescale(picture, host::RowBand{first, end});
+        glacius_js_present_frame(crt_.frame().data(), frameWidth, rows.first, rows.end, whole ? 1 : 0, layout.frame.x,
+                                 layout.frame.y, frameHeight);
+    } else {
+        const std::size_t from = static_cast<std::size_t>(first) * width;
+        const std::size_t count = static_cast<std::size_t>(end - first) * width;
+        rgba_.resize(count * 4);
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t p = picture.pixels[from + i];
+            rgba_[4 * i] = static_cast<std::uint8_t>(p >> 16);
+            rgba_[4 * i + 1] = static_cast<std::uint8_t>(p >> 8);
+            rgba_[4 * i + 2] = static_cast<std::uint8_t>(p);
+            rgba_[4 * i + 3] = 255;
+        }
+        glacius_js_present(rgba_.data(), picture.width, picture.height, first, end, whole ? 1 : 0, layout.frame.x,
+                           layout.frame.y, layout.frame.width, layout.frame.height, layout.blockWidth,
+                           layout.blockHeight);
     }
-    glacius_js_present(rgba_.data(), picture.width, picture.height, first, end, whole ? 1 : 0, layout.frame.x,
-                       layout.frame.y, layout.frame.width, layout.frame.height, layout.blockWidth, layout.blockHeight);
     sent_ = picture;
     sentCanvasWidth_ = canvasWidth;
     sentCanvasHeight_ = canvasHeight;

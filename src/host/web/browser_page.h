@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "host/shared/crt_scaler.h"
 #include "host/shared/picture_layout.h"
+#include "host/shared/player_options.h"
 #include "host/web/web_files.h"
 #include "host/web/web_host.h"
 #include "platform/display.h"
@@ -36,8 +38,14 @@ public:
     // Lays the picture out in the canvas as the window does (4:3, whole
     // blocks, then one smooth resize) and hands it to the page to draw: only
     // the band of lines that differ from the picture sent before, all of them
-    // when the canvas or the layout changed, nothing when no line did.
+    // when the canvas or the layout changed, nothing when no line did. In the
+    // CRT look the frame is drawn here (crt_scaler.h) and the page is handed
+    // the frame's rows that the changed lines reach, to put as they are.
     void present(const RgbImage& picture) override;
+
+    // The look of the next picture on (which goes whole).
+    void setLook(host::Look look);
+    host::Look look() const { return look_; }
 
     // The page's canvas was cleared: the next picture goes whole.
     void forgetSent();
@@ -53,6 +61,8 @@ private:
     int sentCanvasWidth_ = 0;
     int sentCanvasHeight_ = 0;
     host::PictureLayout sentLayout_;
+    host::Look look_ = host::Look::Sharp;
+    host::CrtScaler crt_{host::PixelOrder::Rgba};
     std::int64_t linesSent_ = 0;
     double firstFrameMs_ = -1.0;
 };

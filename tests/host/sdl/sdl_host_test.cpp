@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include <fstream>
+#include <iterator>
 #include <optional>
 #include <random>
 #include <string>
@@ -15,6 +16,7 @@
 
 #include "app/hotkey_screenshots.h"
 #include "formats/key_script.h"
+#include "formats/png_reader.h"
 #include "host/sdl/sdl_host.h"
 #include "platform/files.h"
 #include "platform/machine.h"
@@ -72,9 +74,8 @@ protected:
     std::filesystem::path shotFolder() const { return directory.path / "Pictures" / "glacius"; }
     // F12's pictures saved as the program saves them, in `folder`.
     static SdlHost::ScreenshotSaver saveTo(std::optional<std::filesystem::path> folder) {
-        return [shots = app::HotkeyScreenshots(std::move(folder))](const RgbImage& picture) {
-            return shots.save(picture);
-        };
+        return [shots = app::HotkeyScreenshots(std::move(folder))](
+                   const RgbImage& picture, std::optional<Look> asSeenIn) { return shots.save(picture, asSeenIn); };
     }
 
     // The names of the F12 screenshots in that folder.
@@ -157,8 +158,8 @@ TEST_F(SdlHostTest, HotkeysStayWithTheHostAndEveryOtherKeyReachesTheGame) {
     const std::vector<std::string> shots = hotkeyShots();
     ASSERT_EQ(shots.size(), 1U);
     EXPECT_EQ(shots[0].size(), std::string("glacius-YYYYMMDD-HHMMSS.png").size()) << shots[0];
-    // The text screen the machine starts in, one pixel a pixel.
-    EXPECT_EQ(pngSize(shotFolder() / shots[0]), std::make_pair(Display::kWidth * 2, Display::kHeight));
+    // The text screen the machine starts in, as the player sees it.
+    EXPECT_EQ(pngSize(shotFolder() / shots[0]), std::make_pair(1600, 1200));
     const std::string title = SDL_GetWindowTitle(SDL_GetWindowFromID(host.window().id()));
     EXPECT_EQ(title, "GLACIUS - screenshot saved as \"" + (shotFolder() / shots[0]).string() + "\"");
 
@@ -247,6 +248,51 @@ TEST_F(SdlHostTest, TheVolumeAndTheMuteSetTheSoundsLevel) {
     host.applyOptions(options);
     EXPECT_EQ(levels, (std::vector<float>{1.0F, 0.4F, 0.0F, 1.0F}));
     EXPECT_EQ(host.options().volume, 100);
+}
+
+// Whether a PNG file has a pHYs chunk (the pixels' shape).
+bool hasPixelShape(const std::filesystem::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return bytes.find("pHYs") != std::string::npos;
+}
+
+// F12 saves the picture as the player sees it, 1600x1200 in the window's
+// look (a CRT look differs from the sharp one), or the raw picture with its
+// pixels' shape.
+TEST_F(SdlHostTest, F12SavesThePictureAsSeenOrRaw) {
+    struct Case {
+        Look look;
+        ScreenshotSize size;
+        std::pair<int, int> saved;
+        bool shaped;
+    };
+    const Case cases[] = {
+        {Look::Sharp, ScreenshotSize::AsSeen, {1600, 1200}, false},
+        {Look::Crt, ScreenshotSize::AsSeen, {1600, 1200}, false},
+        {Look::Sharp, ScreenshotSize::Raw, {Display::kWidth, Display::kHeight}, true},
+    };
+    std::vector<std::vector<std::uint32_t>> pictures;
+    for (const Case& c : cases) {
+        std::filesystem::remove_all(shotFolder());
+        SdlHost host({}, window(), saveTo(shotFolder()));
+        DirectoryFiles files(directory.path);
+        Machine machine(host, host, files);
+        host.attach(machine.screen().display(), machine.keyboard());
+        machine.screen().setGraphicsMode();
+        machine.screen().fillBox(20, 30, 120, 90, 2);
+        host.setLook(c.look);
+        host.setScreenshotSize(c.size);
+        push(SDLK_F12, KMOD_NONE);
+        ASSERT_TRUE(hostTakesEvents(machine));
+        const std::vector<std::string> shots = hotkeyShots();
+        ASSERT_EQ(shots.size(), 1U);
+        const std::filesystem::path file = shotFolder() / shots[0];
+        EXPECT_EQ(pngSize(file), c.saved);
+        EXPECT_EQ(hasPixelShape(file), c.shaped);
+        pictures.push_back(formats::readPng(file).pixels);
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
 }
 
 // A screenshot that cannot be saved says why where the player looks: in the

@@ -141,6 +141,34 @@ TEST_P(SdlWindowTest, RedrawingTheChangedRowsGivesWhatAWholeDrawGives) {
     EXPECT_TRUE(partly.pixels == wholly.pixels);
 }
 
+// The CRT look in the window: the shared scaler's frame, redrawn where the
+// picture changed as a whole drawing would be; and a change of look shows at
+// the next picture drawn, however little of it changed.
+TEST_P(SdlWindowTest, TheCrtLookIsDrawnWhereThePictureChangedAndSwitchesAtOnce) {
+    WindowOptions crt = options(4);
+    crt.look = host::Look::Crt;
+    Window window(crt);
+    ASSERT_EQ(window.look(), host::Look::Crt);
+    RgbImage picture = stripes(320);
+    const RgbImage first = window.drawAndRead(picture);
+    host::CrtScaler scaler;
+    EXPECT_TRUE(first.pixels == scaler.scale(picture, 1280, 960));
+    std::vector<RowBand> changed{{17, 18}, {190, 200}};
+    for (const RowBand& band : changed)
+        for (int y = band.first; y < band.end; ++y)
+            for (int x = 0; x < 320; ++x) picture.pixels[static_cast<std::size_t>(y * 320 + x)] = 0xFF5555;
+    const RgbImage partly = window.drawAndRead(picture, changed, false);
+    Window fresh(crt);
+    EXPECT_TRUE(partly.pixels == fresh.drawAndRead(picture).pixels);
+
+    Window sharp(options(4));
+    const RgbImage sharpShown = sharp.drawAndRead(picture);
+    window.setLook(host::Look::Sharp);
+    EXPECT_TRUE(window.drawAndRead(picture, {{0, 1}}, false).pixels == sharpShown.pixels);
+    window.setLook(host::Look::Crt);
+    EXPECT_TRUE(window.drawAndRead(picture, {{0, 1}}, false).pixels == partly.pixels);
+}
+
 // Where a remembered window goes on the desktop there is now. Frames as
 // openbox draws them: a title bar of 20 pixels, borders of 1 and 5.
 TEST(WindowPlace, TheWholeFrameLandsOnOneDisplayMovedAsLittleAsItTakes) {

@@ -131,6 +131,56 @@
     context.restore();
   }
 
+  // The CRT look: the program draws the frame (the same code as the window's
+  // and the screenshots'), and hands over the frame's rows that the changed
+  // lines reach, which are put on the canvas as they are.
+  function presentFrame(rgba, frameWidth, first, end, whole, x, y, frameHeight) {
+    page.frame = { x, y, width: frameWidth, height: frameHeight };
+    if (whole) {
+      context.fillStyle = "#000";
+      context.fillRect(0, 0, canvas.width, canvas.height);
+    }
+    const rows = end - first;
+    if (rows <= 0) return;
+    const bytes = new Uint8ClampedArray(Module.HEAPU8.buffer, rgba + first * frameWidth * 4, frameWidth * rows * 4).slice();
+    context.putImageData(new ImageData(bytes, frameWidth, rows), x, y + first);
+  }
+
+  // --- The look of the picture (sharp, pixel-perfect or the CRT look) and
+  // what the Screenshot button saves (the picture as seen, 1600x1200, or
+  // the raw picture), both remembered; ?look= in the address chooses a look
+  // for that page alone.
+  const looks = ["sharp", "pixel-perfect", "crt"];
+  const shotSizes = ["as-seen", "raw"];
+  let look = "sharp";
+  let shotSize = "as-seen";
+  try {
+    const kept = window.localStorage.getItem("glacius-look");
+    if (looks.includes(kept)) look = kept;
+    const keptSize = window.localStorage.getItem("glacius-screenshot");
+    if (shotSizes.includes(keptSize)) shotSize = keptSize;
+  } catch (e) { /* nothing kept */ }
+  if (looks.includes(params.get("look"))) look = params.get("look");
+
+  function applyLook() {
+    if (Module._glacius_set_look) Module._glacius_set_look(looks.indexOf(look));
+  }
+
+  function setLook(name) {
+    if (!looks.includes(name)) return false;
+    look = name;
+    try { window.localStorage.setItem("glacius-look", look); } catch (e) { /* not kept */ }
+    applyLook();
+    return true;
+  }
+
+  function setScreenshotSize(name) {
+    if (!shotSizes.includes(name)) return false;
+    shotSize = name;
+    try { window.localStorage.setItem("glacius-screenshot", shotSize); } catch (e) { /* not kept */ }
+    return true;
+  }
+
   // --- Sound: a node that asks the program for each buffer of 1024 frames
   // (the program's pacing keeps its latency for that size), on a device
   // buffer of about 25 ms: each buffer costs the page a wake-up, so larger
@@ -371,6 +421,7 @@
     } catch (e) { /* not kept */ }
     page.playerOptions = options;
     if (typeof options.look === "string" && page.setLook) page.setLook(options.look);
+    if (typeof options.screenshot === "string" && page.setScreenshotSize) page.setScreenshotSize(options.screenshot);
     if ("fullscreen" in options && !!options.fullscreen !== !!document.fullscreenElement) toggleFullscreen();
     if ("keys" in options) applyKeys();
     window.dispatchEvent(new CustomEvent("glacius-options", { detail: options }));
@@ -598,10 +649,12 @@
     else document.getElementById("app").requestFullscreen().catch(() => {});
   }
 
-  function screenshot() {
+  // The display's picture one pixel a pixel, or (asSeen) as the player sees
+  // it in the page's look, 1600x1200.
+  function screenshot(asSeen = false) {
     if (!page.ready) return null;
     const size = Module._malloc(8);
-    const rgba = Module._glacius_screenshot(size);
+    const rgba = asSeen ? Module._glacius_screenshot_as_seen(size) : Module._glacius_screenshot(size);
     const width = Module.HEAP32[size >> 2];
     const height = Module.HEAP32[(size >> 2) + 1];
     Module._free(size);
@@ -611,13 +664,52 @@
   }
 
   function saveScreenshot() {
-    const shot = screenshot();
+    const raw = shotSize === "raw";
+    const shot = screenshot(!raw);
     if (!shot) return;
     const out = document.createElement("canvas");
     out.width = shot.width;
     out.height = shot.height;
     out.getContext("2d").putImageData(new ImageData(shot.data, shot.width, shot.height), 0, 0);
-    out.toBlob((blob) => saveFile(blob, "png"), "image/png");
+    out.toBlob((blob) => {
+      if (!raw) saveFile(blob, "png");
+      else blob.arrayBuffer().then((bytes) => saveFile(withPixelShape(bytes, shot.width, shot.height), "png"));
+    }, "image/png");
+  }
+
+  // A PNG file of a raw picture with its pixels' shape on the 4:3 monitor
+  // (320x200: 5 wide to 6 tall) in a pHYs chunk after the header, so that a
+  // viewer that reads it shows the pixels as tall as they were: pixels per
+  // unit (unknown), as many across as a pixel is tall, down as it is wide.
+  function withPixelShape(png, width, height) {
+    const gcd = (a, b) => (b ? gcd(b, a % b) : a);
+    const common = gcd(4 * height, 3 * width);
+    const chunk = new Uint8Array(21);
+    const view = new DataView(chunk.buffer);
+    view.setUint32(0, 9);
+    chunk.set([0x70, 0x48, 0x59, 0x73], 4);  // "pHYs"
+    view.setUint32(8, (3 * width) / common);
+    view.setUint32(12, (4 * height) / common);
+    chunk[16] = 0;
+    view.setUint32(17, crc32(chunk.subarray(4, 17)));
+    const bytes = new Uint8Array(png);
+    const headerEnd = 8 + 25;  // the signature and the IHDR chunk
+    return new Blob([bytes.subarray(0, headerEnd), chunk, bytes.subarray(headerEnd)], { type: "image/png" });
+  }
+
+  let crcTable = null;
+  function crc32(bytes) {
+    if (!crcTable) {
+      crcTable = new Uint32Array(256);
+      for (let n = 0; n < 256; ++n) {
+        let c = n;
+        for (let k = 0; k < 8; ++k) c = c & 1 ? 0xEDB88320 ^ (c >>> 1) : c >>> 1;
+        crcTable[n] = c >>> 0;
+      }
+    }
+    let c = 0xFFFFFFFF;
+    for (const b of bytes) c = crcTable[(c ^ b) & 0xFF] ^ (c >>> 8);
+    return (c ^ 0xFFFFFFFF) >>> 0;
   }
 
   // Downloads `blob` as glacius-YYYYMMDD-HHMMSS.EXTENSION, by the local time.
@@ -655,6 +747,11 @@
     canvasWidth: () => canvas.width,
     canvasHeight: () => canvas.height,
     present,
+    presentFrame,
+    setLook,
+    look: () => look,
+    setScreenshotSize,
+    screenshotSize: () => shotSize,
     // At the end of the run, with the program's exit status.
     finish: (status) => {
       page.ended = true;
@@ -683,11 +780,12 @@
     onRuntimeInitialized: () => {
       page.ready = true;
       // The program's main() runs right after this and makes the session
-      // that takes the volume and the keys; they are set once main() first
-      // waits.
+      // that takes the volume, the keys and the look; they are set once
+      // main() first waits.
       setTimeout(() => {
         applyVolume();
         applyKeys();
+        applyLook();
       }, 0);
       window.dispatchEvent(new Event("glacius-ready"));
     },
@@ -706,6 +804,10 @@
   // For tests and the curious: the screen and the state of the run.
   window.glacius = {
     screenshot,
+    // The picture as the Screenshot button saves it as seen (1600x1200), and
+    // a raw picture's file with its pixels' shape, as bytes.
+    screenshotAsSeen: () => screenshot(true),
+    pixelShapedPng: (png, width, height) => withPixelShape(png, width, height).arrayBuffer(),
     status: () => {
       const status = page.ready ? JSON.parse(Module.UTF8ToString(Module._glacius_status())) : {};
       status.started = page.started;
