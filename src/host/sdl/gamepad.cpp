@@ -54,10 +54,11 @@ std::vector<std::string> Gamepads::giveButtons(const std::map<std::string, std::
 
 std::vector<std::string> Gamepads::setButtons(const std::map<std::string, std::string>& roles,
                                               std::map<std::string, std::string>& taken) {
+    const std::map<std::string, std::string> given = roles;  // `taken` may be `roles`
     roles_ = defaultButtonRoles();
     taken.clear();
     std::vector<std::string> warnings;
-    for (const auto& [button, role] : roles) {
+    for (const auto& [button, role] : given) {
         std::vector<std::string> skipped = giveButtons({{button, role}});
         if (!skipped.empty()) {
             warnings.insert(warnings.end(), skipped.begin(), skipped.end());

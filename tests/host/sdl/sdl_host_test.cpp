@@ -554,6 +554,8 @@ TEST_F(SdlHostTest, AButtonGivenARoleInTheOverlayReachesTheGameAsThatRolesKey) {
     options.buttons = {{"X", "esc"}};
     EXPECT_TRUE(host.applyOptions(options).empty());
     EXPECT_EQ(host.options().buttons, (std::map<std::string, std::string>{{"x", "esc"}}));
+    host.applyOptions(host.options());  // the options in force, as they are
+    EXPECT_EQ(host.options().buttons, (std::map<std::string, std::string>{{"x", "esc"}}));
     pressButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
     EXPECT_EQ(machine.keyboard().readKey(), "");
     pressButton(SDL_CONTROLLER_BUTTON_X);
