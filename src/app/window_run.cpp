@@ -17,6 +17,7 @@
 #endif
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -25,6 +26,7 @@
 #include <filesystem>
 #include <functional>
 #include <iostream>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <new>
@@ -121,6 +123,7 @@ host::PlayerOptions firstOptions(const Settings& s, const Options& options, cons
         if (const auto given = s.keys.find(std::string(host::keyRoleName(static_cast<host::KeyRole>(i))));
             given != s.keys.end())
             first.keys[i] = given->second;
+    first.buttons = s.buttons;
     return first;
 }
 
@@ -161,6 +164,7 @@ public:
             else
                 s.keys[role] = now.keys[i];
         }
+        rememberButtons(now, s);
         // A setting whose line could not be read stays as that line was.
         if (!s.keepsLineOf("scaling")) s.look = s.look.value_or(host::Look::Sharp);
         if (!s.keepsLineOf("aspect")) s.aspectCorrection = s.aspectCorrection.value_or(true);
@@ -175,6 +179,27 @@ public:
     }
 
 private:
+    // The buttons' roles the player changed: a button's line, in whatever
+    // case it was written, gives way to the role it has now (none: its
+    // default).
+    void rememberButtons(const host::PlayerOptions& now, Settings& s) const {
+        std::map<std::string, std::string> changed;
+        for (const auto& [button, role] : first_.buttons)
+            if (const auto to = now.buttons.find(button); to == now.buttons.end() || to->second != role)
+                changed[button] = to == now.buttons.end() ? std::string() : to->second;
+        for (const auto& [button, role] : now.buttons)
+            if (!first_.buttons.contains(button)) changed[button] = role;
+        for (const auto& [button, role] : changed) {
+            std::erase_if(s.buttons, [&button](const auto& line) { return sameName(line.first, button); });
+            if (!role.empty()) s.buttons[button] = role;
+        }
+    }
+    static bool sameName(std::string_view a, std::string_view b) {
+        return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+            return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+        });
+    }
+
     const Remembered& remembered_;
     const Options& options_;
     host::PlayerOptions first_;
@@ -355,8 +380,6 @@ int runWindowed(const Options& options) {
     for (const std::string& warning : remembered.warnings) host->tellInTurn(warning);
     const std::string conf = remembered.file ? remembered.file->filename().string() : "glacius.conf";
     for (const std::string& warning : host->applyOptions(firstOptions(remembered.settings, options, host->window())))
-        host->tellInTurn(conf + ": " + warning);
-    for (const std::string& warning : host->giveButtons(remembered.settings.buttons))
         host->tellInTurn(conf + ": " + warning);
     remembering.startFrom(host->options());
     // Changed by the player (the options, Alt+Enter): written at once, so

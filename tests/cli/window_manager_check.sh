@@ -6,6 +6,8 @@
 #    back wholly on the desktop, frame and all;
 #  - the window carries the game's icon (_NET_WM_ICON, 64 x 64);
 #  - F12 names the screenshot's absolute path in the window's title;
+#  - a button given a role on the options' controller page is written to
+#    glacius.conf;
 #  - a bad line of glacius.conf and a missing sound device are told there.
 # Exits 77 (skipped) when Xvfb, openbox, xprop or xdotool is missing; under
 # CI=true, where CI installs them, that fails instead.
@@ -122,6 +124,37 @@ echo "F12 saved $size"
 # xprop shows the title's quotes escaped.
 grep -qF "screenshot saved as \\\"$shot\\\"" <<<"$title" || fail "the title did not name $shot: $title"
 echo "the title said: $title"
+
+# The controller's buttons in the options (F2, then PgDn): X given the
+# space role is written to glacius.conf at once, as the only button line,
+# and is still there once the run has ended.
+(cd "$work/game" && exec timeout -k 5 30 "$glacius" --clock 12:00:00 2>>"$work/run.log") &
+game_pid=$!
+window=
+for _ in $(seq 200); do
+    window=$(xdotool search --pid "$game_pid" --name '^GLACIUS' 2>/dev/null | sed -n 1p) && [ -n "$window" ] && break
+    sleep 0.05
+done
+[ -n "$window" ] || fail "no window named GLACIUS in 10 s"
+for _ in $(seq 200); do
+    xprop -id "$window" _NET_FRAME_EXTENTS 2>/dev/null | grep -q ' = ' && break
+    sleep 0.05
+done
+timeout 10 xdotool windowactivate --sync "$window" key F2 Next Down Down Right 2>/dev/null ||
+    fail "xdotool could not press the options' keys on the window"
+for _ in $(seq 200); do
+    grep -q '^button_x = space$' "$settings" 2>/dev/null && break
+    sleep 0.05
+done
+[ "$(grep '^button_' "$settings" 2>/dev/null || true)" = 'button_x = space' ] ||
+    fail "the controller's page did not write button_x = space: $(grep '^button_' "$settings" || true)"
+timeout 10 xdotool key --window "$window" Escape 2>/dev/null || true
+kill -TERM "$game_pid" 2>/dev/null || true
+status=0
+wait "$game_pid" || status=$?
+[ "$status" -eq 143 ] || fail "the controller's run ended with status $status, not 143: $(tail -n 3 "$work/run.log")"
+grep -q '^button_x = space$' "$settings" || fail "button_x = space was not kept at the run's end"
+echo "the options' controller page wrote: $(grep '^button_' "$settings")"
 
 # A bad line of glacius.conf, then a missing sound device: each told in the
 # title for a few seconds, in turn; the other settings still apply.

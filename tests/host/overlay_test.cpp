@@ -3,7 +3,9 @@
 // act on the options, and the screen-in-view word the game leaves for it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -236,6 +238,88 @@ TEST(Overlay, ARoleIsGivenAKeyThatTypesNoCharacterOnly) {
     EXPECT_TRUE(overlay.press(key(Move::Enter)).optionsChanged);
     EXPECT_EQ(overlay.bindings().keyOf(KeyRole::Space), "Space");
     EXPECT_EQ(overlay.options().keys, host::PlayerOptions{}.keys);
+}
+
+// The window's controller buttons, as its host gives them.
+std::vector<host::OverlayButton> padButtons() {
+    return {{"a", "A", KeyRole::Space},     {"b", "B", KeyRole::Esc},           {"x", "X", std::nullopt},
+            {"back", "Back", KeyRole::Esc}, {"start", "Start", KeyRole::Enter}, {"dpup", "D-pad up", KeyRole::Up}};
+}
+
+TEST(Overlay, TheControllersPageGivesItsButtonsRolesAndTheirDefaultsBack) {
+    Overlay overlay = overlayOn(ScreenInView::Title);
+    // No buttons (the page): no controller's page, and PgDn goes to the
+    // options' last row as it always did.
+    overlay.showOptions();
+    EXPECT_EQ(overlay.textRows()[20], "");
+    overlay.press(key(Move::PageDown));
+    EXPECT_EQ(overlay.view(), Overlay::View::Options);
+    EXPECT_EQ(overlay.selectedRow(), Overlay::kRows - 1);
+
+    host::PlayerOptions given;
+    given.buttons = {{"b", "f10"}};  // from glacius.conf
+    overlay.setOptions(given);
+    overlay.useButtons(padButtons());
+    overlay.showOptions();
+    EXPECT_EQ(overlay.textRows()[20], " PgDn: the controller's buttons");
+    EXPECT_TRUE(overlay.press(key(Move::PageDown)).redraw);
+    ASSERT_EQ(overlay.view(), Overlay::View::Controller);
+    std::vector<std::string> rows = overlay.textRows();
+    EXPECT_EQ(rows[0], "               CONTROLLER");
+    EXPECT_EQ(rows[1], " BUTTONS");
+    EXPECT_EQ(rows[2], "  A           Space");
+    EXPECT_EQ(rows[3], "  B           F10 sound");
+    EXPECT_EQ(rows[4], "  X           none");
+    EXPECT_EQ(rows[7], "  D-pad up    Up");
+    EXPECT_EQ(rows[8], "  Defaults    every button its own");
+    EXPECT_EQ(rows[23], " PgUp options  F1 help  Esc close");
+
+    // Each press changes the selected button's role, and keeps only what
+    // differs from its default.
+    struct Case {
+        int downs;  // rows down before the press
+        Move move;
+        std::string button;
+        std::string row;  // the button's row afterwards
+        std::map<std::string, std::string> given;
+    };
+    const std::vector<Case> cases{
+        {0, Move::Right, "a", "  A           Enter", {{"a", "enter"}, {"b", "f10"}}},
+        {0, Move::Left, "a", "  A           Space", {{"b", "f10"}}},
+        {0, Move::Left, "a", "  A           none", {{"a", "none"}, {"b", "f10"}}},
+        {0, Move::Left, "a", "  A           Options", {{"a", "options"}, {"b", "f10"}}},
+        {0, Move::Right, "a", "  A           none", {{"a", "none"}, {"b", "f10"}}},
+        {2, Move::Right, "x", "  X           Space", {{"a", "none"}, {"b", "f10"}, {"x", "space"}}},
+        {0, Move::Left, "x", "  X           none", {{"a", "none"}, {"b", "f10"}}},
+        {0, Move::Enter, "x", "  X           Space", {{"a", "none"}, {"b", "f10"}, {"x", "space"}}},
+        {-1, Move::Right, "b", "  B           Screenshot", {{"a", "none"}, {"b", "screenshot"}, {"x", "space"}}},
+    };
+    const std::vector<host::OverlayButton> buttons = padButtons();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        for (int d = 0; d < c.downs; ++d) overlay.press(key(Move::Down));
+        for (int d = 0; d > c.downs; --d) overlay.press(key(Move::Up));
+        const Overlay::Result result = overlay.press(key(c.move));
+        EXPECT_TRUE(result.redraw && result.optionsChanged);
+        EXPECT_EQ(overlay.options().buttons, c.given);
+        const auto at = std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b.name == c.button; });
+        EXPECT_EQ(overlay.textRows()[2 + (at - buttons.begin())], c.row);
+    }
+    // The defaults row gives every button its own role back.
+    overlay.press(key(Move::PageDown));
+    EXPECT_TRUE(overlay.press(key(Move::Enter)).optionsChanged);
+    EXPECT_TRUE(overlay.options().buttons.empty());
+    rows = overlay.textRows();
+    EXPECT_EQ(rows[2], "  A           Space");
+    EXPECT_EQ(rows[3], "  B           Esc");
+    EXPECT_EQ(rows[21], " Every button is its own again.");
+    EXPECT_FALSE(overlay.press(key(Move::Enter)).optionsChanged);  // nothing left to give back
+    // PgUp goes back to the options, F2 closes either page.
+    overlay.press(key(Move::PageUp));
+    EXPECT_EQ(overlay.view(), Overlay::View::Options);
+    overlay.press(key(Move::PageDown));
+    overlay.press(named("F2"));
+    EXPECT_FALSE(overlay.open());
 }
 
 TEST(Overlay, TheHelpNamesTheKeysInForce) {

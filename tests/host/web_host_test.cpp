@@ -279,8 +279,7 @@ TEST(WebHost, PageKeysGiveTheirRolesOrGoToTheGameAsTheyAre) {
     keys[static_cast<std::size_t>(KeyRole::Up)] = "Alt+KeyQ";
     keys[static_cast<std::size_t>(KeyRole::Screenshot)] = "F9";
     keys[static_cast<std::size_t>(KeyRole::Esc)] = "KeyE";  // refused: it types a character
-    EXPECT_EQ(rig.host.setKeys(keys),
-              std::vector<std::string>{"key_esc = KeyE: it types a character; skipped"});
+    EXPECT_EQ(rig.host.setKeys(keys), std::vector<std::string>{"key_esc = KeyE: it types a character; skipped"});
     std::vector<KeyRole> overlay;
     rig.host.onOverlayKey([&overlay](KeyRole role) { overlay.push_back(role); });
     using PageKey = WebHost::PageKey;

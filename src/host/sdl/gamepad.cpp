@@ -52,6 +52,45 @@ std::vector<std::string> Gamepads::giveButtons(const std::map<std::string, std::
     return warnings;
 }
 
+std::vector<std::string> Gamepads::setButtons(const std::map<std::string, std::string>& roles,
+                                              std::map<std::string, std::string>& taken) {
+    const std::map<std::string, std::string> given = roles;  // `taken` may be `roles`
+    roles_ = defaultButtonRoles();
+    taken.clear();
+    std::vector<std::string> warnings;
+    for (const auto& [button, role] : given) {
+        std::vector<std::string> skipped = giveButtons({{button, role}});
+        if (!skipped.empty()) {
+            warnings.insert(warnings.end(), skipped.begin(), skipped.end());
+            continue;
+        }
+        taken[SDL_GameControllerGetStringForButton(SDL_GameControllerGetButtonFromString(button.c_str()))] = role;
+    }
+    return warnings;
+}
+
+std::vector<host::OverlayButton> Gamepads::overlayButtons() {
+    const std::pair<SDL_GameControllerButton, const char*> shown[] = {
+        {SDL_CONTROLLER_BUTTON_A, "A"},
+        {SDL_CONTROLLER_BUTTON_B, "B"},
+        {SDL_CONTROLLER_BUTTON_X, "X"},
+        {SDL_CONTROLLER_BUTTON_Y, "Y"},
+        {SDL_CONTROLLER_BUTTON_BACK, "Back"},
+        {SDL_CONTROLLER_BUTTON_START, "Start"},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "L shoulder"},
+        {SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, "R shoulder"},
+        {SDL_CONTROLLER_BUTTON_DPAD_UP, "D-pad up"},
+        {SDL_CONTROLLER_BUTTON_DPAD_DOWN, "D-pad down"},
+        {SDL_CONTROLLER_BUTTON_DPAD_LEFT, "D-pad left"},
+        {SDL_CONTROLLER_BUTTON_DPAD_RIGHT, "D-pad right"},
+    };
+    const auto defaults = defaultButtonRoles();
+    std::vector<host::OverlayButton> buttons;
+    for (const auto& [button, label] : shown)
+        buttons.push_back(host::OverlayButton{SDL_GameControllerGetStringForButton(button), label, defaults[button]});
+    return buttons;
+}
+
 Gamepads::~Gamepads() {
     for (const Open& open : open_) SDL_GameControllerClose(open.controller);
     if (started_) SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);

@@ -4,7 +4,8 @@
 // plugged in (or is there at the start) and closed when it goes. Its buttons
 // have the roles of keys: by default the D-pad is the cursor keys, A (the
 // bottom button) Space, B (the right one) and Back Esc, Start Enter, Y (the
-// top one) F10; glacius.conf's `button_<button> = <role>` gives a button
+// top one) F10; glacius.conf's `button_<button> = <role>` (or the options'
+// controller page, PlayerOptions::buttons) gives a button
 // (SDL's names: a, b, x, y, back, guide, start, leftstick, rightstick,
 // leftshoulder, rightshoulder, dpup, dpdown, dpleft, dpright, misc1,
 // paddle1..paddle4, touchpad) another role, the host's own ones (screenshot,
@@ -25,6 +26,7 @@
 #include <string>
 #include <vector>
 
+#include "host/shared/overlay.h"
 #include "host/shared/player_options.h"
 
 namespace glacius::host::sdl {
@@ -50,6 +52,13 @@ public:
     // glacius.conf; the buttons not named keep their defaults. Returns a
     // line for each pair it could not take (no such button, no such role).
     std::vector<std::string> giveButtons(const std::map<std::string, std::string>& roles);
+    // The same, every button not named given its default role; `taken`
+    // gets the pairs taken, by SDL's name for the button.
+    std::vector<std::string> setButtons(const std::map<std::string, std::string>& roles,
+                                        std::map<std::string, std::string>& taken);
+    // The buttons the options overlay lets the player give roles, with
+    // their default ones.
+    static std::vector<host::OverlayButton> overlayButtons();
 
     // Takes controller events: plugging in and out, buttons and the stick.
     // Returns the role a button or the stick gave, if any.

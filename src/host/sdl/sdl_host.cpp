@@ -196,7 +196,10 @@ void SdlHost::showOverlay() {
     redrawNeeded_ = false;
 }
 
-void SdlHost::useOverlay(Overlay::HelpSource help) { overlay_.emplace(bindings_, options_, std::move(help)); }
+void SdlHost::useOverlay(Overlay::HelpSource help) {
+    overlay_.emplace(bindings_, options_, std::move(help));
+    overlay_->useButtons(Gamepads::overlayButtons());
+}
 
 std::string SdlHost::keyName(SDL_Keycode key, Uint16 modifiers) {
     const std::string name = SDL_GetKeyName(key);
@@ -323,6 +326,9 @@ std::vector<std::string> SdlHost::applyOptions(const PlayerOptions& options) {
     options_ = options;
     bindings_ = KeyBindings(windowKeyNaming(), options.keys);
     options_.keys = bindings_.keys();
+    std::vector<std::string> warnings = bindings_.warnings();
+    for (std::string& warning : gamepads_.setButtons(options.buttons, options_.buttons))
+        warnings.push_back(std::move(warning));
     if (options_.look != window_.look()) setLook(options_.look);
     screenshotSize_ = options_.screenshot;
     options_.volume = std::clamp(options.volume, 0, 100);
@@ -333,7 +339,7 @@ std::vector<std::string> SdlHost::applyOptions(const PlayerOptions& options) {
     }
     options_.fullscreen = window_.fullscreen();
     if (options_ != before && optionsChanged_) optionsChanged_(options_);
-    return bindings_.warnings();
+    return warnings;
 }
 
 void SdlHost::onSoundLevel(std::function<void(float)> setLevel) {

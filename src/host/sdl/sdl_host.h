@@ -109,10 +109,11 @@ public:
 
     const Window& window() const { return window_; }
 
-    // The player's options, applied at once: the keys' roles, fullscreen,
+    // The player's options, applied at once: the keys' and the buttons' roles, fullscreen,
     // and the sound's level (volume, mute) through onSoundLevel's call (the
     // game's own F10 switch stays as it is). Keys that cannot have their
-    // role keep the one they had; returns a line for each.
+    // role keep the one they had, and buttons not there or given no role
+    // that is keep their default; returns a line for each.
     std::vector<std::string> applyOptions(const PlayerOptions& options);
     // The options in force (the keys as the bindings hold them).
     const PlayerOptions& options() const { return options_; }
@@ -124,9 +125,13 @@ public:
     // itself (Alt+Enter): to remember them.
     void onOptionsChanged(std::function<void(const PlayerOptions&)> changed) { optionsChanged_ = std::move(changed); }
     // The controllers' buttons given other roles (button name -> role
-    // name); returns a line for each that could not be taken.
+    // name), the others their defaults, as applyOptions gives
+    // PlayerOptions::buttons; returns a line for each that could not be
+    // taken.
     std::vector<std::string> giveButtons(const std::map<std::string, std::string>& roles) {
-        return gamepads_.giveButtons(roles);
+        PlayerOptions options = options_;
+        options.buttons = roles;
+        return applyOptions(options);
     }
 
     // Tells the player in the window's title for a few seconds (and on

@@ -77,10 +77,26 @@ void Overlay::showHelp() {
 }
 
 void Overlay::showOptions() {
-    if (view_ != View::Options) row_ = 0;
+    if (!inOptions()) row_ = 0;  // back from the controller's page, the row stays
     capturing_ = false;
     note_.clear();
     view_ = View::Options;
+}
+
+void Overlay::showController() {
+    if (!hasController()) return;
+    if (view_ != View::Controller) buttonRow_ = 0;
+    capturing_ = false;
+    note_.clear();
+    view_ = View::Controller;
+}
+
+std::optional<KeyRole> Overlay::roleOfButton(std::string_view name) const {
+    if (const auto given = options_.buttons.find(std::string(name)); given != options_.buttons.end())
+        return keyRoleNamed(given->second);  // "none": no role
+    for (const OverlayButton& button : buttons_)
+        if (button.name == name) return button.role;
+    return std::nullopt;
 }
 
 void Overlay::layOut(const std::vector<HelpPage>& pages) {
@@ -130,7 +146,7 @@ Overlay::Result Overlay::press(const OverlayKey& key) {
         return {true, false};
     }
     if (role == KeyRole::Options) {
-        if (view_ == View::Options)
+        if (inOptions())
             close();
         else
             showOptions();
@@ -140,6 +156,7 @@ Overlay::Result Overlay::press(const OverlayKey& key) {
         close();
         return {true, false};
     }
+    if (view_ == View::Controller) return pressController(key);
     return view_ == View::Help ? pressHelp(key) : pressOptions(key);
 }
 
@@ -164,9 +181,16 @@ Overlay::Result Overlay::pressOptions(const OverlayKey& key) {
             row_ = key.move == Move::PageUp ? 0 : (row_ + kRows - 1) % kRows;
             note_.clear();
             return {true, false};
-        case Move::Down:
         case Move::PageDown:
-            row_ = key.move == Move::PageDown ? kRows - 1 : (row_ + 1) % kRows;
+            if (hasController()) {
+                showController();
+                return {true, false};
+            }
+            row_ = kRows - 1;
+            note_.clear();
+            return {true, false};
+        case Move::Down:
+            row_ = (row_ + 1) % kRows;
             note_.clear();
             return {true, false};
         case Move::Left: return change(-1);
@@ -212,6 +236,53 @@ Overlay::Result Overlay::change(int step) {
     return {};
 }
 
+Overlay::Result Overlay::pressController(const OverlayKey& key) {
+    using Move = OverlayKey::Move;
+    const int rows = static_cast<int>(buttons_.size()) + 1;  // + defaults
+    switch (key.move) {
+        case Move::PageUp: showOptions(); return {true, false};
+        case Move::PageDown:
+            buttonRow_ = rows - 1;
+            note_.clear();
+            return {true, false};
+        case Move::Up:
+        case Move::Down:
+            buttonRow_ = (buttonRow_ + (key.move == Move::Up ? rows - 1 : 1)) % rows;
+            note_.clear();
+            return {true, false};
+        case Move::Left: return changeButton(-1);
+        case Move::Right: return changeButton(+1);
+        case Move::Enter:
+            if (buttonRow_ == rows - 1) {
+                const bool changed = !options_.buttons.empty();
+                options_.buttons.clear();
+                note_ = "Every button is its own again.";
+                return {true, changed};
+            }
+            return changeButton(+1);
+        default: return {};
+    }
+}
+
+Overlay::Result Overlay::changeButton(int step) {
+    if (buttonRow_ >= static_cast<int>(buttons_.size())) return {};
+    const OverlayButton& button = buttons_[static_cast<std::size_t>(buttonRow_)];
+    // The roles in turn, then none, then the first role again.
+    constexpr int kChoices = static_cast<int>(kKeyRoles) + 1;
+    const std::optional<KeyRole> now = roleOfButton(button.name);
+    const int at = now ? static_cast<int>(*now) : static_cast<int>(kKeyRoles);
+    const int next = (at + step + kChoices) % kChoices;
+    const std::optional<KeyRole> role =
+        next == static_cast<int>(kKeyRoles) ? std::nullopt : std::optional(static_cast<KeyRole>(next));
+    // Only a role the button does not have by default is kept as given.
+    if (role == button.role)
+        options_.buttons.erase(button.name);
+    else
+        options_.buttons[button.name] = role ? std::string(keyRoleName(*role)) : std::string("none");
+    note_.clear();
+    return {true, true};
+}
+
 Overlay::Result Overlay::giveKey(const OverlayKey& key) {
     capturing_ = false;
     // Esc keeps the key the role had.
@@ -235,6 +306,7 @@ Overlay::Grid Overlay::grid() const {
     Grid g(kGridRows, std::vector<Cell>(kColumns));
     if (view_ == View::Help) helpGrid(g);
     if (view_ == View::Options) optionsGrid(g);
+    if (view_ == View::Controller) controllerGrid(g);
     return g;
 }
 
@@ -310,8 +382,33 @@ void Overlay::optionsGrid(Grid& g) const {
     line(kFirstKeyRow + static_cast<int>(kKeyRoles), kRows - 1, "Defaults", "every key its own");
     if (!note_.empty()) put(g, 21, kFirstColumn, note_, kRed);
     if (capturing_) put(g, 21, kFirstColumn, "Press the key to give it (Esc: keep).", kRed);
+    if (hasController()) put(g, 20, kFirstColumn, "PgDn: the controller's buttons", kCyan);
     put(g, 22, kFirstColumn, "Up/Down choose  Left/Right change", kCyan);
     put(g, 23, kFirstColumn, "Enter: give a key  " + bindings_.keyOf(KeyRole::Help) + " help  Esc close", kCyan);
+}
+
+void Overlay::controllerGrid(Grid& g) const {
+    title(g, "CONTROLLER");
+    put(g, 1, kFirstColumn, "BUTTONS", kRed);
+    const auto line = [&](int row, int buttonRow, std::string_view name, std::string_view value) {
+        const bool selected = buttonRow == buttonRow_;
+        if (selected) bar(g, row, kCyan);
+        const std::uint8_t paper = selected ? kCyan : kBlack;
+        put(g, row, kFirstColumn + 1, name, selected ? kBlack : kWhite, paper);
+        put(g, row, kValueColumn, value, selected ? kBlack : kCyan, paper);
+    };
+    constexpr int kFirstButtonRow = 2;
+    for (std::size_t i = 0; i < buttons_.size() && kFirstButtonRow + static_cast<int>(i) < 20; ++i) {
+        const std::optional<KeyRole> role = roleOfButton(buttons_[i].name);
+        line(kFirstButtonRow + static_cast<int>(i), static_cast<int>(i), buttons_[i].label,
+             role ? kRoleLabels[static_cast<std::size_t>(*role)] : "none");
+    }
+    line(kFirstButtonRow + static_cast<int>(buttons_.size()), static_cast<int>(buttons_.size()), "Defaults",
+         "every button its own");
+    put(g, 16, kFirstColumn, "The stick moves as the D-pad does.", kWhite);
+    if (!note_.empty()) put(g, 21, kFirstColumn, note_, kRed);
+    put(g, 22, kFirstColumn, "Up/Down choose  Left/Right change", kCyan);
+    put(g, 23, kFirstColumn, "PgUp options  " + bindings_.keyOf(KeyRole::Help) + " help  Esc close", kCyan);
 }
 
 std::vector<std::string> Overlay::textRows() const {

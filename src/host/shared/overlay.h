@@ -43,6 +43,15 @@ struct OverlayKey {
     std::string name;
 };
 
+// A controller's button as the options show it: the host's own name for it
+// (as glacius.conf's `button_<name>` has it), a name for the player, and the
+// role it has by default (none: it gives nothing).
+struct OverlayButton {
+    std::string name;
+    std::string label;
+    std::optional<KeyRole> role;
+};
+
 // One cell of the overlay's grid of 40 by 25: its character ('\0': nothing
 // drawn there, the frame shows) and its colours.
 struct OverlayCell {
@@ -53,7 +62,9 @@ struct OverlayCell {
 
 class Overlay {
 public:
-    enum class View { Closed, Help, Options };
+    // The options have a second page, the controller's buttons, where the
+    // host has controllers (PgDn and PgUp go from one page to the other).
+    enum class View { Closed, Help, Options, Controller };
     // The rows of the options view, top to bottom.
     enum class Row { Volume, Mute, Look, Fullscreen, Screenshot, FirstKey };
     static constexpr int kRows = static_cast<int>(Row::FirstKey) + static_cast<int>(kKeyRoles) + 1;  // + defaults
@@ -67,9 +78,21 @@ public:
 
     View view() const { return view_; }
     bool open() const { return view_ != View::Closed; }
+    // Either page of the options.
+    bool inOptions() const { return view_ == View::Options || view_ == View::Controller; }
 
     void showHelp();
     void showOptions();
+    // The controller's page, when the host gave its buttons.
+    void showController();
+
+    // The buttons of the host's controllers, in the order the controller's
+    // page shows them; without them (the page has no controllers) the
+    // options have no controller's page.
+    void useButtons(std::vector<OverlayButton> buttons) { buttons_ = std::move(buttons); }
+    bool hasController() const { return !buttons_.empty(); }
+    // The role the button (by its name) has now, as the options give it.
+    std::optional<KeyRole> roleOfButton(std::string_view name) const;
     void close() { view_ = View::Closed; }
 
     struct Result {
@@ -113,11 +136,14 @@ private:
 
     Result pressHelp(const OverlayKey& key);
     Result pressOptions(const OverlayKey& key);
+    Result pressController(const OverlayKey& key);
+    Result changeButton(int step);
     Result change(int step);
     Result giveKey(const OverlayKey& key);
     Grid grid() const;
     void helpGrid(Grid& g) const;
     void optionsGrid(Grid& g) const;
+    void controllerGrid(Grid& g) const;
     void layOut(const std::vector<HelpPage>& pages);
 
     KeyBindings bindings_;
@@ -127,6 +153,8 @@ private:
     std::vector<HelpPage> laidOut_;  // pages of at most the frame's rows
     int page_ = 0;
     int row_ = 0;
+    std::vector<OverlayButton> buttons_;
+    int buttonRow_ = 0;  // the controller's page's row: a button, or the defaults after the last
     bool capturing_ = false;
     std::string note_;  // a word to the player under the options
 };

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <cstddef>
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -62,6 +63,10 @@ struct PlayerOptions {
     // names in the window, KeyboardEvent.code in the page); empty: the
     // default key.
     std::array<std::string, kKeyRoles> keys{};
+    // The role given to a controller's button, by the names glacius.conf
+    // uses (button name -> role name, or "none" for no role); a button not
+    // named has its default role. Only the window has controllers.
+    std::map<std::string, std::string> buttons;
 
     friend bool operator==(const PlayerOptions&, const PlayerOptions&) = default;
 };

@@ -9,6 +9,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <optional>
 #include <random>
 #include <string>
@@ -529,6 +530,88 @@ TEST_F(SdlHostTest, AGameControllerPressesTheGamesKeys) {
         "the host closed the controller unplugged"));
     EXPECT_EQ(SDL_NumJoysticks(), 0);
     EXPECT_EQ(machine.keyboard().readKey(), "");
+}
+
+// A button given another role on the options' controller page has it at
+// once: it reaches the game as that role's key, and the options told to be
+// remembered hold it.
+TEST_F(SdlHostTest, AButtonGivenARoleInTheOverlayReachesTheGameAsThatRolesKey) {
+    SDL_SetHint(SDL_HINT_JOYSTICK_ALLOW_BACKGROUND_EVENTS, "1");
+    SdlHost host({}, window(), saveTo(shotFolder()));
+    DirectoryFiles files(directory.path);
+    Machine machine(host, host, files);
+    host.attach(machine.screen().display(), machine.keyboard());
+    host.useOverlay([](const KeyBindings&) { return std::vector<HelpPage>{}; });
+    std::vector<PlayerOptions> told;
+    host.onOptionsChanged([&told](const PlayerOptions& now) { told.push_back(now); });
+
+    SDL_VirtualJoystickDesc pad{};
+    pad.version = SDL_VIRTUAL_JOYSTICK_DESC_VERSION;
+    pad.type = SDL_JOYSTICK_TYPE_GAMECONTROLLER;
+    pad.naxes = SDL_CONTROLLER_AXIS_MAX;
+    pad.nbuttons = SDL_CONTROLLER_BUTTON_MAX;
+    pad.name = "test pad";
+    const int device = SDL_JoystickAttachVirtualEx(&pad);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    SDL_Joystick* joystick = SDL_JoystickOpen(device);
+    ASSERT_NE(joystick, nullptr) << SDL_GetError();
+    const SDL_JoystickID id = SDL_JoystickInstanceID(joystick);
+    ASSERT_TRUE(pauseUntil(
+        machine, [id] { return SDL_GameControllerFromInstanceID(id) != nullptr; },
+        "the host opened the controller plugged in"));
+    const auto pressButton = [&](int button) {
+        SDL_JoystickSetVirtualButton(joystick, button, 1);
+        EXPECT_TRUE(hostTakesEvents(machine));
+        SDL_JoystickSetVirtualButton(joystick, button, 0);
+        EXPECT_TRUE(hostTakesEvents(machine));
+    };
+    // The options, their controller's page: X (row 3, no role) is given
+    // the space role, and the left shoulder (row 7) the enter role, the
+    // role before none.
+    for (const SDL_Keycode key : {SDLK_F2,   SDLK_PAGEDOWN, SDLK_DOWN, SDLK_DOWN, SDLK_RIGHT, SDLK_DOWN, SDLK_DOWN,
+                                  SDLK_DOWN, SDLK_DOWN,     SDLK_LEFT, SDLK_LEFT, SDLK_LEFT,  SDLK_LEFT, SDLK_LEFT,
+                                  SDLK_LEFT, SDLK_LEFT,     SDLK_LEFT, SDLK_LEFT, SDLK_LEFT,  SDLK_LEFT, SDLK_ESCAPE})
+        push(key, KMOD_NONE);
+    ASSERT_TRUE(hostTakesEvents(machine));
+    EXPECT_FALSE(host.overlayOpen());
+    EXPECT_EQ(machine.keyboard().readKey(), "");  // no key reached the game
+    const std::map<std::string, std::string> given{{"x", "space"}, {"leftshoulder", "enter"}};
+    EXPECT_EQ(host.options().buttons, given);
+    ASSERT_FALSE(told.empty());
+    EXPECT_EQ(told.back().buttons, given);
+
+    struct Press {
+        int button;
+        std::string key;
+    };
+    const Press presses[] = {
+        {SDL_CONTROLLER_BUTTON_X, " "},
+        {SDL_CONTROLLER_BUTTON_LEFTSHOULDER, "\r"},
+        {SDL_CONTROLLER_BUTTON_A, " "},  // its own role still
+    };
+    for (const Press& press : presses) {
+        pressButton(press.button);
+        EXPECT_EQ(machine.keyboard().readKey(), press.key) << "button " << press.button;
+        EXPECT_EQ(machine.keyboard().readKey(), "") << "button " << press.button;
+    }
+    // The options applied from the outside (glacius.conf at the start) give
+    // the buttons not named their defaults again.
+    PlayerOptions options = host.options();
+    options.buttons = {{"X", "esc"}};
+    EXPECT_TRUE(host.applyOptions(options).empty());
+    EXPECT_EQ(host.options().buttons, (std::map<std::string, std::string>{{"x", "esc"}}));
+    host.applyOptions(host.options());  // the options in force, as they are
+    EXPECT_EQ(host.options().buttons, (std::map<std::string, std::string>{{"x", "esc"}}));
+    pressButton(SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+    EXPECT_EQ(machine.keyboard().readKey(), "");
+    pressButton(SDL_CONTROLLER_BUTTON_X);
+    EXPECT_EQ(machine.keyboard().readKey(), "\x1b");
+
+    SDL_JoystickClose(joystick);
+    ASSERT_EQ(SDL_JoystickDetachVirtual(device), 0) << SDL_GetError();
+    ASSERT_TRUE(pauseUntil(
+        machine, [id] { return SDL_GameControllerFromInstanceID(id) == nullptr; },
+        "the host closed the controller unplugged"));
 }
 
 }  // namespace
