@@ -28,10 +28,9 @@
 // host's: by default Alt+Enter switches between the window and the whole
 // desktop; F12 hands the picture to the program to save (as the player
 // sees it, 1600x1200 in the window's look, or the raw picture with its
-// pixels' shape: as_seen_picture.h), and the window's title tells for a few seconds what the program said of it (where it went,
-// or why it could not be saved). Every other key goes to the game as it is,
-// letters always. Scripted keys do not pass through the window: they are
-// pressed into the keyboard as in every host (key_feed.h), F12 too.
+// pixels' shape: as_seen_picture.h), and the window's title tells for a few seconds what the program said of it (where
+// it went, or why it could not be saved). Every other key goes to the game as it is, letters always. Scripted keys do
+// not pass through the window: they are pressed into the keyboard as in every host (key_feed.h), F12 too.
 //
 // F1 opens the help overlay and F2 the options (overlay.h). While one is
 // open the game stands still: its clock stops where it stood (as the pacer
