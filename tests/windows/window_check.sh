@@ -47,8 +47,8 @@ wait "$game" 2>/dev/null || true
 echo "window title: $title"
 shots=("$pictures"/glacius-*.png)
 [ -s "${shots[0]}" ] || { echo "FAILED: F12 saved nothing in $pictures"; exit 1; }
-# A 320x200 PNG, from its IHDR.
-[ "$(od -An -tx1 -j16 -N8 "${shots[0]}" | tr -d ' \n')" = "00000140000000c8" ] ||
-    { echo "FAILED: ${shots[0]} is not a 320x200 PNG"; exit 1; }
+# The picture as the player sees it, a 1600x1200 PNG, from its IHDR.
+[ "$(od -An -tx1 -j16 -N8 "${shots[0]}" | tr -d ' \n')" = "00000640000004b0" ] ||
+    { echo "FAILED: ${shots[0]} is not a 1600x1200 PNG"; exit 1; }
 cp "${shots[0]}" "$out/f12.png"
 echo "ok: the window opened, drew, took Enter, F12 (${shots[0]}) and Esc; pictures in $out"
