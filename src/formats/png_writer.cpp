@@ -2,6 +2,7 @@
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -32,34 +33,9 @@ void appendBytes(png_structp png, png_bytep data, png_size_t length) {
 void flushNothing(png_structp) {}
 
 // Everything that libpng may jump out of stays in this function, which owns
-// no object with a destructor.
-bool encode(std::vector<std::uint8_t>* file, const RgbImage& image, const PixelAspect* aspect, png_bytepp rows,
-            std::string* error) {
-    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, pngFailed, pngWarning);
-    if (png == nullptr) {
-        *error = "out of memory";
-        return false;
-    }
-    png_infop info = png_create_info_struct(png);
-    if (info == nullptr || setjmp(png_jmpbuf(png))) {
-        if (error->empty()) *error = "out of memory";
-        png_destroy_write_struct(&png, &info);
-        return false;
-    }
-    png_set_write_fn(png, file, appendBytes, flushNothing);
-    png_set_IHDR(png, info, static_cast<png_uint_32>(image.width), static_cast<png_uint_32>(image.height), 8,
-                 PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
-    // Pixels per unit: as many across as a pixel is tall, down as it is wide.
-    if (aspect != nullptr) png_set_pHYs(png, info, aspect->height, aspect->width, PNG_RESOLUTION_UNKNOWN);
-    png_write_info(png, info);
-    png_write_image(png, rows);
-    png_write_end(png, nullptr);
-    png_destroy_write_struct(&png, &info);
-    return true;
-}
-
-// The same, a row at a time: `nextRow` fills `row` (width x 3 bytes) with
-// row y. For a large picture that is never held whole.
+// no object with a destructor. The picture is given a row at a time:
+// `nextRow` fills `row` (width x 3 bytes) with row y, so that a large
+// picture is never held whole.
 using RowFiller = void (*)(void* context, int y, png_bytep row);
 bool encodeRows(std::vector<std::uint8_t>* file, int width, int height, const PixelAspect* aspect, RowFiller nextRow,
                 void* context, png_bytep row, std::string* error) {
@@ -129,26 +105,14 @@ std::optional<std::string> writePng(const std::filesystem::path& path, const Rgb
         image.pixels.size() != static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
         throw PngError("cannot write " + quotedPath(path) + ": the image is empty");
 
-    std::vector<png_byte> rgb(image.pixels.size() * 3);
-    for (std::size_t i = 0; i < image.pixels.size(); ++i) {
-        rgb[i * 3 + 0] = static_cast<png_byte>(image.pixels[i] >> 16);
-        rgb[i * 3 + 1] = static_cast<png_byte>(image.pixels[i] >> 8);
-        rgb[i * 3 + 2] = static_cast<png_byte>(image.pixels[i]);
-    }
-    std::vector<png_bytep> rows(static_cast<std::size_t>(image.height));
-    for (std::size_t y = 0; y < rows.size(); ++y) rows[y] = rgb.data() + y * static_cast<std::size_t>(image.width) * 3;
-
-    std::vector<std::uint8_t> encoded;
-    std::string error;
-    if (!encode(&encoded, image, aspect ? &*aspect : nullptr, rows.data(), &error))
-        throw PngError("cannot write " + quotedPath(path) + ": " + error);
-    try {
-        AsideFile file(path);
-        file.write(encoded);
-        return file.commit();
-    } catch (const FileFailure& e) {
-        throw PngError("cannot write " + quotedPath(path) + ": " + e.reason());
-    }
+    const auto width = static_cast<std::size_t>(image.width);
+    return writePngRows(
+        path, image.width, image.height,
+        [&image, width](int y, std::uint32_t* pixels) {
+            std::copy_n(image.pixels.begin() + static_cast<std::ptrdiff_t>(static_cast<std::size_t>(y) * width), width,
+                        pixels);
+        },
+        aspect);
 }
 
 std::string writePngOrSayWhy(const std::filesystem::path& path, const RgbImage& image) {

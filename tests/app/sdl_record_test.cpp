@@ -64,6 +64,44 @@ void expectSameFiles(const fs::path& a, const std::string& prefixA, const fs::pa
     EXPECT_TRUE(wav == fileText(b / (prefixB + ".wav"))) << "the sound differs";
 }
 
+// Plays in the window in the current folder, recorded to w.rec with its
+// sound in w.wav and screenshots every `shotEvery` s: types `keys` at their
+// real times and closes the window at `closeAt`. Returns the exit status;
+// `unsent` counts the events SDL would not take.
+int playInTheWindow(const std::vector<TimedKey>& keys, double shotEvery, double closeAt, int& unsent) {
+    std::vector<std::string> arguments = {"--clock", "01:02:03", "--record", "w.rec", "--audio-out", "w.wav"};
+    const std::vector<std::string> windowShots = shots("w", shotEvery);
+    arguments.insert(arguments.end(), windowShots.begin(), windowShots.end());
+    const app::Options options = app::parseCommandLine(arguments);
+    std::atomic<int> failed{0};
+    std::thread typist([&] {
+        while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        const auto start = std::chrono::steady_clock::now();
+        const auto at = [&](double seconds) {
+            std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                                      std::chrono::duration<double>(seconds)));
+        };
+        for (const TimedKey& k : keys) {
+            at(k.at);
+            SDL_Event event{};
+            event.type = SDL_KEYDOWN;
+            event.key.state = SDL_PRESSED;
+            event.key.keysym.sym = k.key;
+            event.key.keysym.scancode = SDL_GetScancodeFromKey(k.key);
+            event.key.keysym.mod = k.modifiers;
+            if (SDL_PushEvent(&event) != 1) ++failed;
+        }
+        at(closeAt);
+        SDL_Event quit{};
+        quit.type = SDL_QUIT;
+        if (SDL_PushEvent(&quit) != 1) ++failed;
+    });
+    const int status = app::runWindowed(options);
+    typist.join();
+    unsent = failed.load();
+    return status;
+}
+
 // Plays `keys` in the window with the settings `conf`, recorded; then
 // replays the recording headless and in the window, with the keys' default
 // roles, and compares.
@@ -78,41 +116,14 @@ void playRecordAndReplay(const std::vector<TimedKey>& keys, const std::string& c
     std::ofstream(played.path() / ".config" / "glacius" / "glacius.conf") << conf;
 
     const double closeAt = 26.0;
-    std::atomic<int> unsent{0};
+    int unsent = 0;
     int status = -1;
     {
         InDirectory here(played.path());
-        std::vector<std::string> arguments = {"--clock", "01:02:03", "--record", "w.rec", "--audio-out", "w.wav"};
-        const std::vector<std::string> windowShots = shots("w", 2.2);
-        arguments.insert(arguments.end(), windowShots.begin(), windowShots.end());
-        const app::Options options = app::parseCommandLine(arguments);
-        std::thread typist([&] {
-            while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const auto start = std::chrono::steady_clock::now();
-            const auto at = [&](double seconds) {
-                std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                          std::chrono::duration<double>(seconds)));
-            };
-            for (const TimedKey& k : keys) {
-                at(k.at);
-                SDL_Event event{};
-                event.type = SDL_KEYDOWN;
-                event.key.state = SDL_PRESSED;
-                event.key.keysym.sym = k.key;
-                event.key.keysym.scancode = SDL_GetScancodeFromKey(k.key);
-                event.key.keysym.mod = k.modifiers;
-                if (SDL_PushEvent(&event) != 1) ++unsent;
-            }
-            at(closeAt);
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            if (SDL_PushEvent(&quit) != 1) ++unsent;
-        });
-        status = app::runWindowed(options);
-        typist.join();
+        status = playInTheWindow(keys, 2.2, closeAt, unsent);
     }
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(unsent.load(), 0);
+    ASSERT_EQ(unsent, 0);
 
     // Every key the game received, in order, and the window's close.
     const std::string recording = fileText(played.path() / "w.rec");
@@ -213,41 +224,14 @@ TEST(WindowRecording, ARunAcrossTheOverlayRecordsOnlyTheGamesKeysAndReplaysExact
         {16, SDLK_SPACE, KMOD_NONE},
     };
     const double closeAt = 18.0;
-    std::atomic<int> unsent{0};
+    int unsent = 0;
     int status = -1;
     {
         InDirectory here(played.path());
-        std::vector<std::string> arguments = {"--clock", "01:02:03", "--record", "w.rec", "--audio-out", "w.wav"};
-        const std::vector<std::string> windowShots = shots("w", 1.4);
-        arguments.insert(arguments.end(), windowShots.begin(), windowShots.end());
-        const app::Options options = app::parseCommandLine(arguments);
-        std::thread typist([&] {
-            while (SDL_WasInit(SDL_INIT_VIDEO) == 0) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-            const auto start = std::chrono::steady_clock::now();
-            const auto at = [&](double seconds) {
-                std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
-                                                          std::chrono::duration<double>(seconds)));
-            };
-            for (const TimedKey& k : keys) {
-                at(k.at);
-                SDL_Event event{};
-                event.type = SDL_KEYDOWN;
-                event.key.state = SDL_PRESSED;
-                event.key.keysym.sym = k.key;
-                event.key.keysym.scancode = SDL_GetScancodeFromKey(k.key);
-                event.key.keysym.mod = k.modifiers;
-                if (SDL_PushEvent(&event) != 1) ++unsent;
-            }
-            at(closeAt);
-            SDL_Event quit{};
-            quit.type = SDL_QUIT;
-            if (SDL_PushEvent(&quit) != 1) ++unsent;
-        });
-        status = app::runWindowed(options);
-        typist.join();
+        status = playInTheWindow(keys, 1.4, closeAt, unsent);
     }
     ASSERT_EQ(status, 0);
-    ASSERT_EQ(unsent.load(), 0);
+    ASSERT_EQ(unsent, 0);
 
     const formats::KeyScript script = formats::parseScript(fileText(played.path() / "w.rec"), "w.rec");
     std::string received;
